@@ -1,0 +1,48 @@
+# Shared helpers for Savanna's targets: one place sets warnings, sanitizers and the include
+# root, so every module builds the same way.
+
+add_library(savanna_options INTERFACE)
+target_compile_options(savanna_options INTERFACE -Wall -Wextra -Wno-missing-field-initializers)
+if(SAVANNA_WARNINGS_AS_ERRORS)
+  target_compile_options(savanna_options INTERFACE -Werror)
+endif()
+if(SAVANNA_SANITIZE)
+  target_compile_options(savanna_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                         -fno-sanitize-recover=undefined)
+  target_link_options(savanna_options INTERFACE -fsanitize=address,undefined)
+endif()
+target_include_directories(savanna_options INTERFACE ${PROJECT_SOURCE_DIR})
+
+# Every module whose components register themselves by a static initializer joins this list;
+# executables link it whole so that no registration is dropped by the linker.
+set_property(GLOBAL PROPERTY SAVANNA_REGISTERING_MODULES "")
+
+# savanna_add_module(NAME SOURCES ... [DEPS ...] [REGISTERS])
+function(savanna_add_module name)
+  cmake_parse_arguments(ARG "REGISTERS" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_link_libraries(${name} PUBLIC savanna_options ${ARG_DEPS})
+  if(ARG_REGISTERS)
+    set_property(GLOBAL APPEND PROPERTY SAVANNA_REGISTERING_MODULES ${name})
+  endif()
+endfunction()
+
+# Links every registering module whole into TARGET (call after all modules are added).
+function(savanna_link_all target)
+  get_property(mods GLOBAL PROPERTY SAVANNA_REGISTERING_MODULES)
+  foreach(m IN LISTS mods)
+    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${m}>")
+    # The module is also reached through ordinary dependencies; this makes the whole form win.
+    set_property(TARGET ${target} PROPERTY LINK_LIBRARY_OVERRIDE_${m} WHOLE_ARCHIVE)
+  endforeach()
+endfunction()
+
+# savanna_add_test(NAME SOURCES ... [DEPS ...])
+function(savanna_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE savanna_options ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  savanna_link_all(${name})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "SAVANNA_CONTENT_DIR=${PROJECT_SOURCE_DIR}/content")
+endfunction()

@@ -1,0 +1,60 @@
+#pragma once
+// Weak references. Every scene object and component has a generation-checked id in one
+// process-wide table; a Ref holds the id, not the pointer, so it reads as empty once its
+// target has been destroyed (what the game means by "that still exists").
+#include <cstdint>
+#include <type_traits>
+
+namespace sv {
+
+struct ObjectId {
+  std::uint32_t slot = 0;  // 0 is never used: a default id is empty
+  std::uint32_t generation = 0;
+  constexpr bool operator==(const ObjectId&) const = default;
+};
+
+class Object {
+ public:
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+  ObjectId objectId() const { return id_; }
+
+ protected:
+  Object();
+  virtual ~Object();
+
+ private:
+  ObjectId id_;
+};
+
+namespace detail {
+Object* resolve(ObjectId id);
+}
+
+template <class T>
+class Ref {
+ public:
+  constexpr Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(T* p) {
+    if (p) id_ = static_cast<const Object*>(p)->objectId();
+  }
+  template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+  Ref(const Ref<U>& o) : Ref(static_cast<T*>(o.get())) {}
+
+  // The target, or nullptr once it has been destroyed.
+  T* get() const { return static_cast<T*>(detail::resolve(id_)); }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  void reset() { id_ = {}; }
+  ObjectId id() const { return id_; }
+
+  bool operator==(const Ref& o) const { return id_ == o.id_; }
+  bool operator==(const T* p) const { return get() == p; }
+
+ private:
+  ObjectId id_;
+};
+
+}  // namespace sv

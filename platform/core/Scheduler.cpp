@@ -1,0 +1,274 @@
+#include "platform/core/Scheduler.hpp"
+
+#include <algorithm>
+#include <cassert>
+#include <string>
+
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Log.hpp"
+
+namespace sv {
+
+Scheduler::~Scheduler() {
+  for (auto& t : tasks_)
+    for (auto h : t.stack) h.destroy();
+}
+
+std::uint32_t Scheduler::allocate(Behaviour& owner, Name name, bool isInvoke) {
+  std::uint32_t slot;
+  if (freeHead_) {
+    slot = freeHead_;
+    freeHead_ = tasks_[slot].nextFree;
+  } else {
+    slot = static_cast<std::uint32_t>(tasks_.size());
+    tasks_.emplace_back();
+  }
+  Task& t = tasks_[slot];
+  t.owner = &owner;
+  t.name = name;
+  t.alive = true;
+  t.running = false;
+  t.stopRequested = false;
+  t.isInvoke = isInvoke;
+  t.repeat = -1.0;
+  owner.tasks_.push_back(slot);
+  ++live_;
+  return slot;
+}
+
+void Scheduler::release(std::uint32_t slot) {
+  Task& t = tasks_[slot];
+  if (!t.alive) return;
+  if (t.running) {  // a routine that stops itself: finish after it suspends
+    t.stopRequested = true;
+    return;
+  }
+  for (auto h : t.stack) h.destroy();
+  t.stack.clear();
+  t.until = nullptr;
+  auto& own = t.owner->tasks_;
+  if (auto it = std::find(own.begin(), own.end(), slot); it != own.end()) {
+    *it = own.back();
+    own.pop_back();
+  }
+  t.owner = nullptr;
+  t.alive = false;
+  ++t.generation;
+  t.nextFree = freeHead_;
+  freeHead_ = slot;
+  --live_;
+}
+
+TaskId Scheduler::start(Behaviour& owner, Name name, Routine routine) {
+  if (!routine.valid()) return 0;
+  std::uint32_t slot = allocate(owner, name, false);
+  tasks_[slot].stack.push_back(routine.release());
+  std::uint32_t gen = tasks_[slot].generation;
+  resume(slot);
+  return isRunning(makeId(slot, gen)) ? makeId(slot, gen) : makeId(slot, gen);
+}
+
+TaskId Scheduler::invoke(Behaviour& owner, Name method, double delay, double repeatEvery) {
+  std::uint32_t slot = allocate(owner, method, true);
+  tasks_[slot].repeat = repeatEvery;
+  pushTimer(true, scaledNow_ + std::max(0.0, delay), slot);
+  return makeId(slot, tasks_[slot].generation);
+}
+
+bool Scheduler::isRunning(TaskId id) const {
+  auto slot = static_cast<std::uint32_t>(id & 0xffffffffu);
+  auto gen = static_cast<std::uint32_t>(id >> 32);
+  return slot > 0 && slot < tasks_.size() && tasks_[slot].alive && tasks_[slot].generation == gen &&
+         !tasks_[slot].stopRequested;
+}
+
+void Scheduler::stop(TaskId id) {
+  if (isRunning(id)) release(static_cast<std::uint32_t>(id & 0xffffffffu));
+}
+
+void Scheduler::stopAll(Behaviour& owner, bool routines, bool invokes, Name name) {
+  std::vector<std::uint32_t> slots = owner.tasks_;  // release edits the owner's list
+  for (std::uint32_t s : slots) {
+    Task& t = tasks_[s];
+    if ((t.isInvoke ? invokes : routines) && (name.empty() || t.name == name)) release(s);
+  }
+}
+
+bool Scheduler::has(const Behaviour& owner, Name name, bool routines, bool invokes) const {
+  for (std::uint32_t s : owner.tasks_) {
+    const Task& t = tasks_[s];
+    if (t.alive && !t.stopRequested && (t.isInvoke ? invokes : routines) && (name.empty() || t.name == name)) return true;
+  }
+  return false;
+}
+
+void Scheduler::pushTimer(bool scaled, double due, std::uint32_t slot) {
+  Timer tm{due, seq_++, slot, tasks_[slot].generation};
+  if (inPass_) {
+    addedTimers_[scaled ? 0 : 1].push_back(tm);
+    return;
+  }
+  auto& heap = scaled ? scaledHeap_ : unscaledHeap_;
+  heap.push_back(tm);
+  std::push_heap(heap.begin(), heap.end(), std::greater<>());
+}
+
+void Scheduler::schedule(std::uint32_t slot, const WaitRequest& w) {
+  Task& t = tasks_[slot];
+  switch (w.kind) {
+    case WaitRequest::Kind::Seconds: pushTimer(true, scaledNow_ + std::max(0.0, w.seconds), slot); break;
+    case WaitRequest::Kind::RealSeconds: pushTimer(false, unscaledNow_ + std::max(0.0, w.seconds), slot); break;
+    case WaitRequest::Kind::Until:
+      t.until = w.until;
+      (inPass_ ? addedUntil_ : untilWaiters_).push_back({seq_++, slot, t.generation});
+      break;
+    case WaitRequest::Kind::None:
+    case WaitRequest::Kind::Frame:
+    case WaitRequest::Kind::Child:
+      (inPass_ ? addedFrame_ : frameWaiters_).push_back({seq_++, slot, t.generation});
+      break;
+  }
+}
+
+void Scheduler::resume(std::uint32_t slot) {
+  for (;;) {
+    Task& t = tasks_[slot];
+    Routine::Handle h = t.stack.back();
+    t.running = true;
+    h.resume();
+    Task& after = tasks_[slot];  // tasks_ may have grown while the routine ran
+    after.running = false;
+    if (after.stopRequested) {
+      after.stopRequested = false;
+      release(slot);
+      return;
+    }
+    if (h.done()) {
+      if (auto err = h.promise().error) {
+        try {
+          std::rethrow_exception(err);
+        } catch (const std::exception& e) {
+          Log::write(LogLevel::Error, "core", std::string("routine '") + std::string(after.name.str()) + "' threw: " + e.what());
+        } catch (...) {
+          Log::write(LogLevel::Error, "core", std::string("routine '") + std::string(after.name.str()) + "' threw");
+        }
+      }
+      h.destroy();
+      after.stack.pop_back();
+      if (after.stack.empty()) {
+        release(slot);
+        return;
+      }
+      continue;  // the awaiting routine goes on at once
+    }
+    WaitRequest w = std::move(h.promise().wait);
+    h.promise().wait = {};
+    if (w.kind == WaitRequest::Kind::Child) {
+      after.stack.push_back(Routine::Handle::from_address(w.child));
+      continue;  // an awaited routine runs at once up to its own first wait
+    }
+    schedule(slot, w);
+    return;
+  }
+}
+
+void Scheduler::fire(std::uint32_t slot) {
+  Task& t = tasks_[slot];
+  if (!t.isInvoke) {
+    t.until = nullptr;
+    resume(slot);
+    return;
+  }
+  Behaviour* owner = t.owner;
+  Name method = t.name;
+  double repeat = t.repeat;
+  if (repeat > 0.0)
+    pushTimer(true, scaledNow_ + repeat, slot);
+  else
+    release(slot);
+  if (const MessageEntry* m = owner->type().message(method)) {
+    std::string why;
+    if (m->kind == MessageEntry::Kind::Method) {
+      if (!m->call(owner, {}, &why))
+        Log::write(LogLevel::Error, "core", "invoke '" + std::string(method.str()) + "': " + why);
+    } else {
+      Routine r;
+      if (m->make(owner, {}, r, &why))
+        start(*owner, method, std::move(r));
+      else
+        Log::write(LogLevel::Error, "core", "invoke '" + std::string(method.str()) + "': " + why);
+    }
+  } else {
+    Log::write(LogLevel::Error, "core",
+               "invoke: " + owner->type().name + " has no method '" + std::string(method.str()) + "'");
+  }
+}
+
+void Scheduler::run(double scaledNow, double unscaledNow) {
+  scaledNow_ = scaledNow;
+  unscaledNow_ = unscaledNow;
+  inPass_ = true;
+
+  // Collect everything due first, then run it: what runs may add or stop tasks.
+  dueScratch_.clear();
+  for (int scaled = 1; scaled >= 0; --scaled) {
+    auto& heap = scaled ? scaledHeap_ : unscaledHeap_;
+    double now = scaled ? scaledNow : unscaledNow;
+    while (!heap.empty() && heap.front().due <= now) {
+      std::pop_heap(heap.begin(), heap.end(), std::greater<>());
+      Timer tm = heap.back();
+      heap.pop_back();
+      dueScratch_.push_back({tm.seq, tm.slot, tm.generation});
+    }
+  }
+  std::size_t timerCount = dueScratch_.size();
+  // Timers of both clocks, in the order they were set.
+  std::sort(dueScratch_.begin(), dueScratch_.begin() + static_cast<std::ptrdiff_t>(timerCount),
+            [](const Waiter& a, const Waiter& b) { return a.seq < b.seq; });
+  for (auto& w : frameWaiters_) dueScratch_.push_back(w);
+  frameWaiters_.clear();
+  std::size_t keep = 0;
+  for (std::size_t i = 0; i < untilWaiters_.size(); ++i) {
+    Waiter w = untilWaiters_[i];
+    Task& t = tasks_[w.slot];
+    if (!t.alive || t.generation != w.generation) continue;
+    if (t.until && !t.until()) {
+      untilWaiters_[keep++] = w;
+      continue;
+    }
+    dueScratch_.push_back(w);
+  }
+  untilWaiters_.resize(keep);
+
+  for (std::size_t i = 0; i < dueScratch_.size(); ++i) {
+    Waiter w = dueScratch_[i];
+    Task& t = tasks_[w.slot];
+    if (!t.alive || t.generation != w.generation || t.stopRequested) continue;
+    fire(w.slot);
+  }
+
+  inPass_ = false;
+  for (int k = 0; k < 2; ++k) {
+    auto& heap = k == 0 ? scaledHeap_ : unscaledHeap_;
+    for (auto& tm : addedTimers_[k]) {
+      heap.push_back(tm);
+      std::push_heap(heap.begin(), heap.end(), std::greater<>());
+    }
+    addedTimers_[k].clear();
+  }
+  frameWaiters_.insert(frameWaiters_.end(), addedFrame_.begin(), addedFrame_.end());
+  addedFrame_.clear();
+  untilWaiters_.insert(untilWaiters_.end(), addedUntil_.begin(), addedUntil_.end());
+  addedUntil_.clear();
+
+  // Stale heap entries of stopped tasks are dropped lazily; rebuild when they dominate.
+  if (scaledHeap_.size() > 64 && scaledHeap_.size() > 4 * live_) {
+    std::erase_if(scaledHeap_, [&](const Timer& tm) {
+      const Task& t = tasks_[tm.slot];
+      return !t.alive || t.generation != tm.generation;
+    });
+    std::make_heap(scaledHeap_.begin(), scaledHeap_.end(), std::greater<>());
+  }
+}
+
+}  // namespace sv

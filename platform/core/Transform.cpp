@@ -1,0 +1,173 @@
+#include "platform/core/Transform.hpp"
+
+#include <algorithm>
+
+#include "platform/core/GameObject.hpp"
+#include "platform/core/World.hpp"
+
+namespace sv {
+
+const Transform::Cached& Transform::cache() const {
+  if (dirty_) {
+    if (parent_) {
+      const Cached& p = parent_->cache();
+      cached_.position = p.position + p.rotation * (p.scale * localPosition_);
+      cached_.rotation = (p.rotation * localRotation_).normalized();
+      cached_.scale = p.scale * localScale_;
+    } else {
+      cached_ = {localPosition_, localRotation_, localScale_};
+    }
+    dirty_ = false;
+  }
+  return cached_;
+}
+
+void Transform::invalidate() {
+  dirty_ = true;
+  ++stamp_;
+  for (Transform* c : children_) c->invalidate();
+}
+
+void Transform::setLocalPosition(Vec3 p) {
+  localPosition_ = p;
+  invalidate();
+}
+
+void Transform::setLocalRotation(Quat r) {
+  localRotation_ = r.normalized();
+  invalidate();
+}
+
+void Transform::setLocalScale(Vec3 s) {
+  localScale_ = s;
+  invalidate();
+}
+
+void Transform::setPosition(Vec3 p) {
+  if (parent_) {
+    const Cached& pc = parent_->cache();
+    Vec3 inv = pc.rotation.inverse() * (p - pc.position);
+    Vec3 s = pc.scale;
+    localPosition_ = {s.x != 0.f ? inv.x / s.x : 0.f, s.y != 0.f ? inv.y / s.y : 0.f, s.z != 0.f ? inv.z / s.z : 0.f};
+  } else {
+    localPosition_ = p;
+  }
+  invalidate();
+}
+
+void Transform::setRotation(Quat r) {
+  localRotation_ = parent_ ? (parent_->rotation().inverse() * r).normalized() : r.normalized();
+  invalidate();
+}
+
+void Transform::setPositionAndRotation(Vec3 p, Quat r) {
+  setPosition(p);
+  setRotation(r);
+}
+
+Vec3 Transform::transformPoint(Vec3 local) const {
+  const Cached& c = cache();
+  return c.position + c.rotation * (c.scale * local);
+}
+
+Vec3 Transform::inverseTransformPoint(Vec3 world) const {
+  const Cached& c = cache();
+  Vec3 v = c.rotation.inverse() * (world - c.position);
+  Vec3 s = c.scale;
+  return {s.x != 0.f ? v.x / s.x : 0.f, s.y != 0.f ? v.y / s.y : 0.f, s.z != 0.f ? v.z / s.z : 0.f};
+}
+
+void Transform::translate(Vec3 delta, Space space) {
+  setPosition(position() + (space == Space::Self ? rotation() * delta : delta));
+}
+
+void Transform::rotate(Vec3 e, Space space) {
+  Quat q = Quat::euler(e);
+  if (space == Space::Self)
+    setLocalRotation(localRotation_ * q);
+  else
+    setRotation(q * rotation());
+}
+
+void Transform::lookAt(Vec3 target, Vec3 worldUp) {
+  Vec3 d = target - position();
+  if (sqrLength(d) < 1e-12f) return;
+  setRotation(Quat::lookRotation(d, worldUp));
+}
+
+bool Transform::isChildOf(const Transform& ancestor) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == &ancestor) return true;
+  return false;
+}
+
+bool Transform::setParent(Transform* newParent, bool keepWorld) {
+  if (newParent == parent_) return true;
+  if (newParent && newParent->isChildOf(*this)) return false;
+  Vec3 wp = position();
+  Quat wr = rotation();
+  Vec3 ws = lossyScale();
+  World& w = world();
+  if (parent_) {
+    auto& sib = parent_->children_;
+    sib.erase(std::find(sib.begin(), sib.end(), this));
+  } else {
+    w.removeRoot(*this);
+  }
+  parent_ = newParent;
+  if (parent_)
+    parent_->children_.push_back(this);
+  else
+    w.addRoot(*this);
+  if (keepWorld) {
+    Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1.f);
+    localScale_ = {ps.x != 0.f ? ws.x / ps.x : ws.x, ps.y != 0.f ? ws.y / ps.y : ws.y, ps.z != 0.f ? ws.z / ps.z : ws.z};
+    invalidate();
+    setPosition(wp);
+    setRotation(wr);
+  } else {
+    invalidate();
+  }
+  gameObject().parentActiveChanged();
+  return true;
+}
+
+Transform* Transform::root() {
+  Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return t;
+}
+
+Transform* Transform::find(std::string_view path) const {
+  const Transform* cur = this;
+  while (!path.empty()) {
+    std::size_t slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    const Transform* next = nullptr;
+    for (Transform* c : cur->children_)
+      if (c->gameObject().name() == part) {
+        next = c;
+        break;
+      }
+    if (!next) return nullptr;
+    cur = next;
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  }
+  return cur == this ? nullptr : const_cast<Transform*>(cur);
+}
+
+std::size_t Transform::siblingIndex() const {
+  if (!parent_) return world().rootIndex(*this);
+  auto& sib = parent_->children_;
+  return static_cast<std::size_t>(std::find(sib.begin(), sib.end(), this) - sib.begin());
+}
+
+void Transform::setSiblingIndex(std::size_t index) {
+  if (!parent_) return;
+  auto& sib = parent_->children_;
+  sib.erase(std::find(sib.begin(), sib.end(), this));
+  index = std::min(index, sib.size());
+  sib.insert(sib.begin() + static_cast<std::ptrdiff_t>(index), this);
+}
+
+}  // namespace sv

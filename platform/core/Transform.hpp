@@ -1,0 +1,97 @@
+#pragma once
+// Placement of a scene object: local position, rotation and scale relative to its parent,
+// ordered children, and the world placement derived from them (cached, recomputed lazily).
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Component.hpp"
+#include "platform/math/Quat.hpp"
+#include "platform/math/Vector.hpp"
+
+namespace sv {
+
+enum class Space { World, Self };
+
+class Transform final : public Component {
+  SV_COMPONENT(Transform, Component)
+
+ public:
+  Transform() = default;
+
+  Vec3 position() const { return cache().position; }
+  void setPosition(Vec3 p);
+  Quat rotation() const { return cache().rotation; }
+  void setRotation(Quat r);
+  void setPositionAndRotation(Vec3 p, Quat r);
+  // World scale, ignoring the skew that rotated, non-uniformly scaled parents give.
+  Vec3 lossyScale() const { return cache().scale; }
+
+  Vec3 localPosition() const { return localPosition_; }
+  void setLocalPosition(Vec3 p);
+  Quat localRotation() const { return localRotation_; }
+  void setLocalRotation(Quat r);
+  Vec3 localScale() const { return localScale_; }
+  void setLocalScale(Vec3 s);
+
+  // Degrees, z then x then y; each in [0, 360).
+  Vec3 eulerAngles() const { return rotation().eulerAngles(); }
+  void setEulerAngles(Vec3 e) { setRotation(Quat::euler(e)); }
+  Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+  void setLocalEulerAngles(Vec3 e) { setLocalRotation(Quat::euler(e)); }
+
+  Vec3 forward() const { return rotation() * vec3::forward; }
+  Vec3 right() const { return rotation() * vec3::right; }
+  Vec3 up() const { return rotation() * vec3::up; }
+
+  Vec3 transformPoint(Vec3 local) const;
+  Vec3 inverseTransformPoint(Vec3 world) const;
+  Vec3 transformDirection(Vec3 local) const { return rotation() * local; }
+  Vec3 inverseTransformDirection(Vec3 world) const { return rotation().inverse() * world; }
+
+  void translate(Vec3 delta, Space space = Space::Self);
+  void rotate(Vec3 eulerDegrees, Space space = Space::Self);
+  // Turns +z toward the target point (nothing when it stands on the target).
+  void lookAt(Vec3 target, Vec3 worldUp = vec3::up);
+
+  Transform* parent() const { return parent_; }
+  // Re-parents (nullptr: to the root). keepWorld keeps the world placement, otherwise the
+  // local values are kept. A parent inside this object's own subtree is refused.
+  bool setParent(Transform* newParent, bool keepWorld = true);
+  Transform* root();
+  const std::vector<Transform*>& children() const { return children_; }
+  std::size_t childCount() const { return children_.size(); }
+  Transform* child(std::size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
+  // Direct child by name; a path "a/b" walks down several levels.
+  Transform* find(std::string_view nameOrPath) const;
+  bool isChildOf(const Transform& ancestor) const;
+  std::size_t siblingIndex() const;
+  void setSiblingIndex(std::size_t index);
+
+  // Changes every time the world placement of this transform changes (its own or an
+  // ancestor's move); physics uses it to tell code moves from its own writes.
+  std::uint32_t changeStamp() const { return stamp_; }
+
+ private:
+  friend class World;
+  friend class GameObject;
+
+  struct Cached {
+    Vec3 position{0.f};
+    Quat rotation;
+    Vec3 scale{1.f};
+  };
+  const Cached& cache() const;
+  void invalidate();
+
+  Vec3 localPosition_{0.f};
+  Quat localRotation_;
+  Vec3 localScale_{1.f};
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  mutable Cached cached_;
+  mutable bool dirty_ = true;
+  std::uint32_t stamp_ = 1;
+  std::uint32_t rootSlot_ = ~0u;
+};
+
+}  // namespace sv

@@ -1,0 +1,102 @@
+#pragma once
+// Component types. Each component class declares itself once with SV_COMPONENT in its class
+// body and SV_REGISTER_COMPONENT in its source file; the type then carries its name, its
+// base, its factory, which per-frame hooks it overrides, its messages by name (the table a
+// message, an invocation, a routine by name, a button and a script all use) and its designer
+// fields (which drive scene loading, defaults and the state dump).
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/core/Name.hpp"
+#include "platform/core/Routine.hpp"
+#include "platform/core/Value.hpp"
+
+namespace sv {
+
+class Component;
+class Behaviour;
+class FieldContext;
+class TypeInfo;
+template <class T>
+class Describe;
+
+using Json = nlohmann::json;
+
+// Per-frame hooks that put a component on an update list when its class overrides them.
+enum Hook : std::uint32_t {
+  kHookStart = 1u << 0,
+  kHookUpdate = 1u << 1,
+  kHookFixedUpdate = 1u << 2,
+  kHookLateUpdate = 1u << 3,
+  kHookGui = 1u << 4,
+};
+
+// The lists a started, enabled behaviour sits on; index into TypeInfo::runList.
+enum class UpdateList : std::uint8_t { Fixed, Update, Late, Gui, Count };
+
+struct MessageEntry {
+  enum class Kind : std::uint8_t { None, Method, Routine };
+  Kind kind = Kind::None;
+  const char* argType = "nothing";  // what the handler takes, for diagnostics
+  // Calls the method; false (with a reason) when the argument does not fit.
+  bool (*call)(Component*, const Value&, std::string* why) = nullptr;
+  // Builds the routine; false (with a reason) when the argument does not fit.
+  bool (*make)(Component*, const Value&, Routine& out, std::string* why) = nullptr;
+};
+
+struct FieldInfo {
+  std::string name;
+  std::string kind;  // "int", "float", "string", "object", "array of float", ...
+  void (*read)(const Component*, Json& out) = nullptr;
+  bool (*write)(Component*, const Json& in, FieldContext& ctx, std::string& why) = nullptr;
+};
+
+class TypeInfo {
+ public:
+  std::string name;
+  const TypeInfo* base = nullptr;
+  std::uint32_t index = 0;       // dense, in registration order
+  std::size_t size = 0, align = 0;
+  bool isBehaviour = false;
+  std::uint32_t hooks = 0;
+  // Constructs the component in `memory` (nullptr for abstract types).
+  Component* (*construct)(void* memory) = nullptr;
+  // Runs the hook of one update list over the first n entries, skipping empty ones; calls
+  // the class's own override directly, without virtual dispatch.
+  void (*runList[static_cast<int>(UpdateList::Count)])(std::vector<Behaviour*>& list, std::size_t n) = {};
+
+  std::vector<MessageEntry> messages;  // indexed by Name id
+  std::vector<FieldInfo> fields;       // inherited ones first
+
+  const MessageEntry* message(Name n) const {
+    return n.id() < messages.size() && messages[n.id()].kind != MessageEntry::Kind::None ? &messages[n.id()] : nullptr;
+  }
+  const FieldInfo* field(std::string_view fieldName) const;
+  bool isA(const TypeInfo& other) const;
+  bool isAbstract() const { return construct == nullptr; }
+};
+
+class TypeRegistry {
+ public:
+  // The concrete or abstract type registered under this class name, or nullptr.
+  static const TypeInfo* find(std::string_view name);
+  static const std::vector<const TypeInfo*>& all();
+  static TypeInfo& add(std::unique_ptr<TypeInfo> type);
+};
+
+}  // namespace sv
+
+// In the class body of every component: the type's identity and its base class.
+#define SV_COMPONENT(Type, Base)                                                   \
+ public:                                                                           \
+  using Super = Base;                                                              \
+  static const ::sv::TypeInfo& staticType();                                       \
+  const ::sv::TypeInfo& type() const override { return Type::staticType(); }      \
+                                                                                   \
+ private:
