@@ -27,13 +27,15 @@ function(savanna_add_module name)
   endif()
 endfunction()
 
-# Links every registering module whole into TARGET (call after all modules are added).
+# Links every registering module whole into TARGET (call after all modules are added and
+# before any other library of TARGET), so
+# that components that no code names still register and scene files find them. A library
+# that is also reached through ordinary dependencies adds nothing twice: its objects are
+# already in.
 function(savanna_link_all target)
   get_property(mods GLOBAL PROPERTY SAVANNA_REGISTERING_MODULES)
   foreach(m IN LISTS mods)
-    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${m}>")
-    # The module is also reached through ordinary dependencies; this makes the whole form win.
-    set_property(TARGET ${target} PROPERTY LINK_LIBRARY_OVERRIDE_${m} WHOLE_ARCHIVE)
+    target_link_libraries(${target} PRIVATE -Wl,--whole-archive ${m} -Wl,--no-whole-archive)
   endforeach()
 endfunction()
 
@@ -41,8 +43,8 @@ endfunction()
 function(savanna_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  savanna_link_all(${name})  # first, so that no archive is pulled in piecemeal before it
   target_link_libraries(${name} PRIVATE savanna_options ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
-  savanna_link_all(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "SAVANNA_CONTENT_DIR=${PROJECT_SOURCE_DIR}/content")
 endfunction()

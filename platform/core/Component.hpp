@@ -58,6 +58,7 @@ class Component : public Object {
  private:
   friend class World;
   friend class GameObject;
+  friend struct detail::Registrar;
   GameObject* gameObject_ = nullptr;
   bool awake_ = false;
   bool destroying_ = false;
@@ -70,6 +71,7 @@ using TaskId = std::uint64_t;
 
 class Behaviour : public Component {
  public:
+  using Super = Component;
   static const TypeInfo& staticType();
 
   bool enabled() const { return enabled_; }
@@ -120,6 +122,7 @@ class Behaviour : public Component {
  private:
   friend class World;
   friend class Scheduler;
+  friend struct detail::Registrar;
   bool enabled_ = true;
   bool started_ = false;
   bool startQueued_ = false;

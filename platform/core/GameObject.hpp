@@ -108,6 +108,7 @@ class GameObject final : public Object {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;  // set once the object joins the world's hierarchy
   bool destroying_ = false;
+  bool destroyingNow_ = false;  // inside destroyImmediate: counts as inactive
   bool persistent_ = false;
   bool joined_ = false;  // part of the world's live hierarchy (false while being built)
   std::uint32_t tagSlot_ = ~0u;

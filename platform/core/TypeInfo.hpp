@@ -6,6 +6,7 @@
 // fields (which drive scene loading, defaults and the state dump).
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,6 +26,9 @@ class FieldContext;
 class TypeInfo;
 template <class T>
 class Describe;
+namespace detail {
+struct Registrar;
+}
 
 using Json = nlohmann::json;
 
@@ -45,16 +49,16 @@ struct MessageEntry {
   Kind kind = Kind::None;
   const char* argType = "nothing";  // what the handler takes, for diagnostics
   // Calls the method; false (with a reason) when the argument does not fit.
-  bool (*call)(Component*, const Value&, std::string* why) = nullptr;
+  std::function<bool(Component*, const Value&, std::string* why)> call;
   // Builds the routine; false (with a reason) when the argument does not fit.
-  bool (*make)(Component*, const Value&, Routine& out, std::string* why) = nullptr;
+  std::function<bool(Component*, const Value&, Routine& out, std::string* why)> make;
 };
 
 struct FieldInfo {
   std::string name;
   std::string kind;  // "int", "float", "string", "object", "array of float", ...
-  void (*read)(const Component*, Json& out) = nullptr;
-  bool (*write)(Component*, const Json& in, FieldContext& ctx, std::string& why) = nullptr;
+  std::function<void(const Component*, Json& out)> read;
+  std::function<bool(Component*, const Json& in, FieldContext& ctx, std::string& why)> write;
 };
 
 class TypeInfo {
@@ -99,4 +103,5 @@ class TypeRegistry {
   static const ::sv::TypeInfo& staticType();                                       \
   const ::sv::TypeInfo& type() const override { return Type::staticType(); }      \
                                                                                    \
- private:
+ private:                                                                          \
+  friend struct ::sv::detail::Registrar;

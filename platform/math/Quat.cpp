@@ -5,7 +5,7 @@
 namespace sv {
 
 Quat Quat::angleAxis(float degrees, Vec3 axis) {
-  Vec3 n = normalized(axis);
+  Vec3 n = sv::normalized(axis);
   if (n == Vec3(0.f)) return {};
   return Quat(glm::angleAxis(degrees * kDeg2Rad, n));
 }
@@ -15,7 +15,7 @@ Quat Quat::euler(float x, float y, float z) {
 }
 
 Quat Quat::lookRotation(Vec3 forward, Vec3 up) {
-  Vec3 f = normalized(forward);
+  Vec3 f = sv::normalized(forward);
   if (f == Vec3(0.f)) return {};
   Vec3 r = glm::cross(up, f);
   if (sqrLength(r) < 1e-12f) {

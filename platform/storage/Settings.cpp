@@ -1,0 +1,292 @@
+#include "platform/storage/Settings.hpp"
+
+#include <sqlite3.h>
+
+#include <cassert>
+#include <cstdlib>
+#include <limits>
+#include <system_error>
+#include <utility>
+
+#include "platform/core/Log.hpp"
+
+namespace sv {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view logTag = "storage";
+constexpr std::string_view inMemoryOnly = "; settings are kept in memory only";
+
+struct DbCloser {
+  void operator()(sqlite3* db) const { sqlite3_close(db); }
+};
+struct StmtFinalizer {
+  void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+};
+using DbPtr = std::unique_ptr<sqlite3, DbCloser>;
+using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
+
+std::string inQuotes(std::string_view text) {
+  std::string s = "\"";
+  s += text;
+  s += '"';
+  return s;
+}
+
+void logError(std::string_view text) { Log::write(LogLevel::Error, logTag, text); }
+
+// An absolute folder from the environment, or empty (the XDG rules ignore relative ones).
+fs::path folderFromEnv(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || *value == '\0') return {};
+  fs::path folder(value);
+  return folder.is_absolute() ? folder : fs::path{};
+}
+
+}  // namespace
+
+std::string_view toString(SettingType type) {
+  switch (type) {
+    case SettingType::Int: return "int";
+    case SettingType::String: return "string";
+  }
+  return "int";
+}
+
+// The SQLite side of a store: one table of (key, value) where the value column has no declared
+// type, so SQLite keeps each value as the integer or text it was bound as.
+class Settings::File {
+ public:
+  // Opens or creates the database and loads every row into values; on failure returns null and
+  // sets error to SQLite's reason.
+  static std::unique_ptr<File> open(const fs::path& path, std::chrono::milliseconds busyTimeout,
+                                    std::map<std::string, Value, std::less<>>& values, std::string& error) {
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    DbPtr db(raw);  // a handle comes back even on failure and must be closed
+    if (rc != SQLITE_OK) {
+      error = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
+      return nullptr;
+    }
+    sqlite3_busy_timeout(db.get(), static_cast<int>(busyTimeout.count()));
+
+    // A file that is not a database fails here, on the first read of its header, before
+    // anything has been written to it.
+    // FULL makes each commit reach the disk, not just the OS, before the call returns.
+    const char* schema =
+        "PRAGMA synchronous = FULL;"
+        "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID;";
+    if (sqlite3_exec(db.get(), schema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+      error = sqlite3_errmsg(db.get());
+      return nullptr;
+    }
+
+    auto file = std::unique_ptr<File>(new File(std::move(db), path));
+    if (!file->prepare(error) || !file->load(values, error)) return nullptr;
+    return file;
+  }
+
+  bool put(std::string_view key, const Value& value) {
+    sqlite3_stmt* stmt = put_.get();
+    bindText(stmt, 1, key);
+    if (const int* i = std::get_if<int>(&value))
+      sqlite3_bind_int(stmt, 2, *i);
+    else
+      bindText(stmt, 2, std::get<std::string>(value));
+    return run(stmt);
+  }
+
+  bool erase(std::string_view key) {
+    bindText(erase_.get(), 1, key);
+    return run(erase_.get());
+  }
+
+  bool eraseAll() { return run(eraseAll_.get()); }
+
+  std::string error() const { return sqlite3_errmsg(db_.get()); }
+
+ private:
+  File(DbPtr db, fs::path path) : db_(std::move(db)), path_(std::move(path)) {}
+
+  bool prepare(std::string& error) {
+    auto make = [&](const char* sql, StmtPtr& out) {
+      sqlite3_stmt* stmt = nullptr;
+      if (sqlite3_prepare_v2(db_.get(), sql, -1, &stmt, nullptr) != SQLITE_OK) {
+        error = sqlite3_errmsg(db_.get());
+        return false;
+      }
+      out.reset(stmt);
+      return true;
+    };
+    return make("INSERT OR REPLACE INTO settings (key, value) VALUES (?1, ?2)", put_) &&
+           make("DELETE FROM settings WHERE key = ?1", erase_) && make("DELETE FROM settings", eraseAll_);
+  }
+
+  bool load(std::map<std::string, Value, std::less<>>& values, std::string& error) {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db_.get(), "SELECT key, value FROM settings", -1, &raw, nullptr) != SQLITE_OK) {
+      error = sqlite3_errmsg(db_.get());
+      return false;
+    }
+    StmtPtr select(raw);
+    int rc;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+      std::string key = columnText(raw, 0);
+      switch (sqlite3_column_type(raw, 1)) {
+        case SQLITE_INTEGER: {
+          sqlite3_int64 v = sqlite3_column_int64(raw, 1);
+          if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+            skip(key, "the integer is outside the 32-bit range");
+          else
+            values.insert_or_assign(std::move(key), Value{static_cast<int>(v)});
+          break;
+        }
+        case SQLITE_TEXT: values.insert_or_assign(std::move(key), Value{columnText(raw, 1)}); break;
+        default: skip(key, "the value is neither an integer nor a string"); break;
+      }
+    }
+    if (rc != SQLITE_DONE) {
+      error = sqlite3_errmsg(db_.get());
+      return false;
+    }
+    return true;
+  }
+
+  // Written by hand or by another program; the row stays in the file until a change replaces it.
+  void skip(const std::string& key, std::string_view reason) const {
+    std::string text = "ignoring setting " + inQuotes(key) + " in " + inQuotes(path_.string()) + ": ";
+    text += reason;
+    Log::write(LogLevel::Warning, logTag, text);
+  }
+
+  static std::string columnText(sqlite3_stmt* stmt, int column) {
+    auto text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column))) : std::string();
+  }
+
+  // SQLITE_TRANSIENT: SQLite copies the bytes, so the caller's text may go away after the call.
+  static void bindText(sqlite3_stmt* stmt, int index, std::string_view text) {
+    sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+  }
+
+  // Each statement commits on its own (autocommit): there is no batching to lose in a crash.
+  static bool run(sqlite3_stmt* stmt) {
+    int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return rc == SQLITE_DONE;
+  }
+
+  // Declared before the statements so that they are finalized before the database closes.
+  DbPtr db_;
+  fs::path path_;
+  StmtPtr put_, erase_, eraseAll_;
+};
+
+fs::path Settings::defaultPath() {
+  fs::path data = folderFromEnv("XDG_DATA_HOME");
+  if (data.empty()) {
+    fs::path home = folderFromEnv("HOME");
+    if (home.empty()) return {};
+    data = home / ".local" / "share";
+  }
+  return data / "savanna" / "settings.db";
+}
+
+Settings::Settings() = default;
+
+Settings::Settings(const fs::path& file, std::chrono::milliseconds busyTimeout) : path_(file) {
+  if (file.empty()) {
+    logError(std::string("no settings file (set XDG_DATA_HOME or HOME, or name a file)") + std::string(inMemoryOnly));
+    return;
+  }
+  if (fs::path folder = file.parent_path(); !folder.empty()) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) {
+      logError("cannot create folder " + inQuotes(folder.string()) + " for settings file " + inQuotes(file.string()) +
+               ": " + ec.message() + std::string(inMemoryOnly));
+      return;
+    }
+  }
+  std::string error;
+  file_ = File::open(file, busyTimeout, values_, error);
+  if (!file_) {
+    // Whatever was read before the failure is not to be trusted as a whole.
+    values_.clear();
+    logError("cannot open settings file " + inQuotes(file.string()) + ": " + error + std::string(inMemoryOnly));
+  }
+}
+
+Settings::~Settings() = default;
+Settings::Settings(Settings&&) noexcept = default;
+Settings& Settings::operator=(Settings&&) noexcept = default;
+
+bool Settings::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+std::optional<SettingType> Settings::typeOf(std::string_view key) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return std::nullopt;
+  return std::holds_alternative<int>(it->second) ? SettingType::Int : SettingType::String;
+}
+
+int Settings::getInt(std::string_view key, int fallback) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return fallback;
+  const int* value = std::get_if<int>(&it->second);
+  return value ? *value : fallback;
+}
+
+std::string Settings::getString(std::string_view key, std::string_view fallback) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return std::string(fallback);
+  const std::string* value = std::get_if<std::string>(&it->second);
+  return value ? *value : std::string(fallback);
+}
+
+void Settings::setInt(std::string_view key, int value) { write(key, Value{value}); }
+
+void Settings::setString(std::string_view key, std::string_view value) { write(key, Value{std::string(value)}); }
+
+void Settings::write(std::string_view key, Value value) {
+  auto it = values_.find(key);
+  // An unchanged value is already in the file; skipping it spares a sync to disk.
+  if (it != values_.end() && it->second == value) return;
+  if (file_ && !file_->put(key, value)) detach("save setting " + inQuotes(key));
+  if (it == values_.end())
+    values_.emplace(std::string(key), std::move(value));
+  else
+    it->second = std::move(value);
+}
+
+void Settings::deleteKey(std::string_view key) {
+  auto it = values_.find(key);
+  if (it == values_.end()) return;
+  if (file_ && !file_->erase(key)) detach("delete setting " + inQuotes(key));
+  values_.erase(it);
+}
+
+void Settings::deleteAll() {
+  // Runs even when nothing is loaded: the file may hold rows that were skipped on load.
+  if (file_ && !file_->eraseAll()) detach("delete all settings");
+  values_.clear();
+}
+
+std::vector<SettingKey> Settings::keys() const {
+  std::vector<SettingKey> out;
+  out.reserve(values_.size());
+  for (const auto& [key, value] : values_)
+    out.push_back({key, std::holds_alternative<int>(value) ? SettingType::Int : SettingType::String});
+  return out;
+}
+
+void Settings::detach(std::string_view what) {
+  assert(file_);
+  std::string text = "cannot " + std::string(what) + " in " + inQuotes(path_.string()) + ": " + file_->error() +
+                     "; this and later changes are kept in memory only";
+  file_.reset();
+  logError(text);
+}
+
+}  // namespace sv
