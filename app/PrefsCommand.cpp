@@ -36,12 +36,13 @@ std::optional<int> parseInt(std::string_view text) {
 // report values that are not there or changes that are lost.
 Settings openSettings(const std::string& settingsPath) {
   Settings settings(settingsPath.empty() ? Settings::defaultPath() : std::filesystem::path(settingsPath));
-  if (!settings.persistent()) fail("cannot use the settings file " + settings.path().string());
+  if (!settings.persistent())
+    fail(settings.path().empty() ? "no settings file" : "cannot use the settings file \"" + settings.path().string() + "\"");
   return settings;
 }
 
 void requireKey(const Settings& settings, const std::string& key) {
-  if (!settings.hasKey(key)) fail("no setting \"" + key + "\" in " + settings.path().string());
+  if (!settings.hasKey(key)) fail("no setting \"" + key + "\" in \"" + settings.path().string() + "\"");
 }
 
 }  // namespace

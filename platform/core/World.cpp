@@ -692,7 +692,12 @@ void World::applySceneLoads() {
   // The new scene is built beside the old one and only replaces it once it built cleanly.
   beginBuild();
   std::string error;
-  bool ok = p.source->build(*this, error);
+  bool ok = false;
+  try {
+    ok = p.source->build(*this, error);
+  } catch (const std::exception& e) {
+    error = "scene \"" + p.name + "\": " + e.what();
+  }
   if (!ok) {
     std::vector<GameObject*> built;
     built.swap(built_);

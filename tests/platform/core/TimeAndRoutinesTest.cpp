@@ -1,0 +1,128 @@
+// Time, fixed steps, stepped routines and delayed calls.
+#include <gtest/gtest.h>
+
+#include "platform/core/Log.hpp"
+#include "tests/platform/core/Probe.hpp"
+
+namespace sv::test {
+namespace {
+
+class TimeAndRoutines : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Probe::journal().clear();
+    object = world.createObject("o");
+    probe = object->addComponent<Probe>();
+    probe->label = "p";
+    world.step(0.0);
+    Probe::journal().clear();
+  }
+  bool noted(const std::string& what) const {
+    auto& j = Probe::journal();
+    return std::find(j.begin(), j.end(), "p." + what) != j.end();
+  }
+  void frames(int n, double dt = 1.0 / 60.0) {
+    for (int i = 0; i < n; ++i) world.step(dt);
+  }
+  World world;
+  GameObject* object = nullptr;
+  Probe* probe = nullptr;
+};
+
+TEST_F(TimeAndRoutines, FrameTimeIsClampedAndScaled) {
+  world.setTimeScale(0.5f);
+  world.step(2.0);
+  EXPECT_FLOAT_EQ(world.time().unscaledDeltaTime, 1.f / 3.f);
+  EXPECT_FLOAT_EQ(world.time().deltaTime, 1.f / 6.f);
+}
+
+TEST_F(TimeAndRoutines, FixedStepsFollowScaledTimeWithoutDrift) {
+  int before = probe->fixedUpdates;
+  frames(600);  // ten seconds at 60 frames a second: exactly 500 steps of 0.02 s
+  EXPECT_EQ(probe->fixedUpdates - before, 500);
+  world.setTimeScale(0.f);
+  frames(60);
+  EXPECT_EQ(probe->fixedUpdates - before, 500);
+}
+
+TEST_F(TimeAndRoutines, WaitsOnScaledTimeStandStillAtTimeScaleZeroAndNearZero) {
+  struct Case {
+    float scale;
+    bool ends;
+  };
+  for (Case c : {Case{1.f, true}, Case{0.f, false}, Case{1e-9f, false}}) {
+    SCOPED_TRACE(c.scale);
+    Probe::journal().clear();
+    world.setTimeScale(c.scale);
+    TaskId id = probe->startCoroutine("Wait", 0.5f);
+    EXPECT_NE(id, 0u);
+    frames(120);
+    EXPECT_EQ(noted("Wait ends"), c.ends);
+    probe->stopAllCoroutines();
+  }
+}
+
+TEST_F(TimeAndRoutines, RoutineStartedByNameRunsAtOnceToItsFirstWaitAndStopsByName) {
+  probe->startCoroutine("Count", 10);
+  EXPECT_TRUE(noted("Count 0"));
+  frames(2);
+  EXPECT_TRUE(noted("Count 2"));
+  probe->stopCoroutine("Count");
+  frames(3);
+  EXPECT_FALSE(noted("Count 3"));
+  EXPECT_EQ(world.scheduler().taskCount(), 0u);
+}
+
+TEST_F(TimeAndRoutines, StartByNameRejectsUnknownNamesAndWrongArguments) {
+  LogCapture log;
+  EXPECT_EQ(probe->startCoroutine("Nope"), 0u);
+  EXPECT_EQ(probe->startCoroutine("Count", std::string("three")), 0u);
+  EXPECT_EQ(log.lines().size(), 2u);
+  probe->stopCoroutine("NeverInterned");  // must not stop everything
+}
+
+TEST_F(TimeAndRoutines, DelayedCallsFireOnScaledTimeRepeatAndCancel) {
+  probe->invoke("Ping", 0.5);
+  EXPECT_TRUE(probe->isInvoking("Ping"));
+  frames(29);
+  EXPECT_FALSE(noted("Ping"));
+  frames(2);
+  EXPECT_TRUE(noted("Ping"));
+  EXPECT_FALSE(probe->isInvoking("Ping"));
+
+  Probe::journal().clear();
+  probe->invoke("Ping", 0.1, 0.1);
+  frames(31);  // about half a second: five calls
+  EXPECT_EQ(std::count(Probe::journal().begin(), Probe::journal().end(), "p.Ping"), 5);
+  probe->cancelInvoke("Ping");
+  frames(30);
+  EXPECT_EQ(std::count(Probe::journal().begin(), Probe::journal().end(), "p.Ping"), 5);
+}
+
+TEST_F(TimeAndRoutines, DestroyingTheOwnerEndsItsRoutinesAndCalls) {
+  probe->startCoroutine("Count", 100);
+  probe->invoke("Ping", 1.0);
+  world.destroy(object);
+  frames(1);
+  EXPECT_EQ(world.scheduler().taskCount(), 0u);
+  frames(100);  // nothing resumes into freed memory (the sanitizer build checks)
+}
+
+TEST_F(TimeAndRoutines, SameSeedGivesTheSameNumbers) {
+  World a, b;
+  a.random().setSeed(42);
+  b.random().setSeed(42);
+  for (int i = 0; i < 100; ++i) {
+    int x = a.random().range(0, 10);
+    EXPECT_EQ(x, b.random().range(0, 10));
+    EXPECT_GE(x, 0);
+    EXPECT_LT(x, 10);
+    float f = a.random().range(1.f, 2.f);
+    EXPECT_EQ(f, b.random().range(1.f, 2.f));
+    EXPECT_GE(f, 1.f);
+    EXPECT_LE(f, 2.f);
+  }
+}
+
+}  // namespace
+}  // namespace sv::test
