@@ -71,9 +71,9 @@ class Settings::File {
     }
     sqlite3_busy_timeout(db.get(), static_cast<int>(busyTimeout.count()));
 
-    // A file that is not a database fails here, on the first read of its header, before
-    // anything has been written to it.
-    // FULL makes each commit reach the disk, not just the OS, before the call returns.
+    // A file that is not a database fails here, when its header is first read and before
+    // anything is written to it. FULL: a commit has reached the disk, not just the OS cache,
+    // when the call returns.
     const char* schema =
         "PRAGMA synchronous = FULL;"
         "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID;";

@@ -85,7 +85,8 @@ TEST(Base64Test, RoundTripsInputsLongerThanOneLibcryptoChunk) {
   std::string text = base64Encode(bytes);
   EXPECT_EQ(text.size(), (bytes.size() + 2) / 3 * 4);
   EXPECT_EQ(text.back(), '=');
-  EXPECT_EQ(base64Decode(text), bytes);
+  // Compared as a whole: printing megabytes on a failure helps nobody.
+  EXPECT_TRUE(base64Decode(text) == bytes);
 }
 
 TEST(Base64Test, RejectsTextThatIsNotPaddedBase64) {
