@@ -40,6 +40,9 @@ class FieldContext {
   virtual GameObject* resolveObject(std::string_view path, std::string& why) = 0;
   // The object template of this name, or nullptr with a reason.
   virtual TemplateRef resolveTemplate(std::string_view name, std::string& why) = 0;
+  // Set by a writer whose reason is a whole sentence ("no object at ...") rather than what
+  // was expected ("a number"), so the loader words its message accordingly.
+  bool reasonIsSentence = false;
 };
 
 // Enum names for designer fields: specialise with SV_ENUM_NAMES(Type, "A", "B", ...), the

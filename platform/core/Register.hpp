@@ -268,7 +268,10 @@ bool FieldTraits<Ref<T>>::write(Ref<T>& r, const Json& in, FieldContext& ctx, st
     r = &o->transform();
   } else {
     T* c = o->getComponent<T>();
-    if (!c) return why = "an object with a " + T::staticType().name + " (\"" + in.get<std::string>() + "\" has none)", false;
+    if (!c) {
+      ctx.reasonIsSentence = true;
+      return why = "\"" + in.get<std::string>() + "\" has no " + T::staticType().name, false;
+    }
     r = c;
   }
   return true;
