@@ -1,0 +1,62 @@
+#include "app/SimCommand.hpp"
+
+#include <iostream>
+
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+
+#include "platform/backend/headless/ScriptRunner.hpp"
+#include "platform/core/World.hpp"
+#include "platform/scene/SceneFiles.hpp"
+#include "platform/scene/StateDump.hpp"
+
+namespace sv {
+
+int runSim(const SimOptions& o) {
+  World world;
+  if (o.seed >= 0) world.random().setSeed(static_cast<std::uint64_t>(o.seed));
+  auto& files = world.service<SceneFiles>();
+  if (!o.contentDir.empty()) files.setContentDir(o.contentDir);
+
+  ScriptRunner runner(world, std::cout);
+  if (!o.script.empty()) {
+    std::string error;
+    auto script = Script::load(o.script, error);
+    if (!script) {
+      std::cerr << error << "\n";
+      return 2;
+    }
+    runner.setScript(std::move(*script));
+  }
+  if (!world.scenes().known(o.scene)) {
+    world.scenes().load(o.scene);  // the log line says why
+    std::cerr << world.scenes().lastError() << "\n";
+    return 2;
+  }
+  world.scenes().load(o.scene);
+  RunLimits limits;
+  limits.frameSeconds = o.frameSeconds;
+  limits.frames = o.frames;
+  limits.seconds = o.seconds;
+  int failures = runner.run(limits);
+  if (o.dump) std::cout << dumpWorld(world).dump(2) << "\n";
+  std::cout << fmt::format("ran {} frames ({:.3f} s), scene \"{}\", {} failure{}\n", runner.frameIndex(),
+                           runner.runTime(), world.scenes().current(), failures, failures == 1 ? "" : "s");
+  return failures == 0 ? 0 : 1;
+}
+
+void addSimCommand(CLI::App& root, SimOptions& o, int& exitCode) {
+  CLI::App* sim = root.add_subcommand("sim", "Run a scene headless with a script of inputs and calls");
+  sim->add_option("scene", o.scene, "Scene name (content/scenes/NAME.json)")->required();
+  sim->add_option("--script", o.script, "Script of timed inputs and calls (see docs/sim-scripts.md)")
+      ->check(CLI::ExistingFile);
+  auto* secs = sim->add_option("--seconds", o.seconds, "Run this many seconds of real time")->check(CLI::NonNegativeNumber);
+  sim->add_option("--frames", o.frames, "Run this many frames")->check(CLI::NonNegativeNumber)->excludes(secs);
+  sim->add_option("--dt", o.frameSeconds, "Real seconds per frame")->check(CLI::Range(1e-4, 1.0));
+  sim->add_option("--seed", o.seed, "Seed of the random generator (repeatable runs)")->check(CLI::NonNegativeNumber);
+  sim->add_option("--content", o.contentDir, "The content folder")->check(CLI::ExistingDirectory);
+  sim->add_flag("--dump", o.dump, "Print the state of every object at the end");
+  sim->callback([&o, &exitCode] { exitCode = runSim(o); });
+}
+
+}  // namespace sv

@@ -1,0 +1,26 @@
+#pragma once
+// `savanna sim`: runs a scene headless with a script and prints what happened.
+#include <string>
+
+namespace CLI {
+class App;
+}
+
+namespace sv {
+
+struct SimOptions {
+  std::string scene;
+  std::string script;
+  double seconds = -1.0;
+  long long frames = -1;
+  double frameSeconds = 1.0 / 60.0;
+  long long seed = -1;
+  std::string contentDir;
+  bool dump = false;  // print the whole world's state at the end
+};
+
+// Returns the process exit code: 0 when the run had no failures.
+int runSim(const SimOptions& options);
+void addSimCommand(CLI::App& root, SimOptions& options, int& exitCode);
+
+}  // namespace sv

@@ -1,0 +1,266 @@
+#include "platform/backend/headless/ScriptRunner.hpp"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "platform/core/Fields.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/core/World.hpp"
+#include "platform/input/Input.hpp"
+#include "platform/scene/SceneFiles.hpp"
+#include "platform/scene/StateDump.hpp"
+
+namespace sv {
+
+namespace {
+
+// References in a "set" resolve against the running world.
+class WorldContext final : public FieldContext {
+ public:
+  explicit WorldContext(World& w) : world_(w) {}
+  GameObject* resolveObject(std::string_view path, std::string& why) override {
+    if (GameObject* o = world_.find(path)) return o;
+    reasonIsSentence = true;
+    why = "no active object \"" + std::string(path) + "\"";
+    return nullptr;
+  }
+  TemplateRef resolveTemplate(std::string_view name, std::string& why) override {
+    auto t = world_.service<SceneFiles>().findTemplate(std::string(name), why);
+    if (!t) reasonIsSentence = true;
+    return t;
+  }
+
+ private:
+  World& world_;
+};
+
+bool sameValue(const nlohmann::json& a, const nlohmann::json& b) {
+  if (a.is_number() && b.is_number()) {
+    double x = a.get<double>(), y = b.get<double>();
+    return std::fabs(x - y) <= 1e-4 * std::max(1.0, std::fabs(y));
+  }
+  if (a.is_array() && b.is_array()) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (!sameValue(a[i], b[i])) return false;
+    return true;
+  }
+  return a == b;
+}
+
+Value toValue(const nlohmann::json& j) {
+  if (j.is_boolean()) return j.get<bool>();
+  if (j.is_number_integer()) return static_cast<int>(j.get<long long>());
+  if (j.is_number()) return j.get<float>();
+  if (j.is_string()) return j.get<std::string>();
+  if (j.is_array() && j.size() == 3 && j[0].is_number() && j[1].is_number() && j[2].is_number())
+    return Vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
+  return {};
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(World& world, std::ostream& out) : world_(world), out_(out) {
+  sink_ = Log::addSink([this](const LogLine& line) { print(line.format()); });
+  loads_ = world_.scenes().loadCount();
+}
+
+ScriptRunner::~ScriptRunner() { Log::removeSink(sink_); }
+
+void ScriptRunner::setScript(Script script) {
+  script_ = std::move(script);
+  fired_.assign(script_.commands.size(), false);
+}
+
+void ScriptRunner::print(const std::string& text) { out_ << fmt::format("[{:8.3f}] {}\n", runTime_, text); }
+
+void ScriptRunner::fail(const ScriptCommand& c, const std::string& what) {
+  ++failures_;
+  print(fmt::format("{}:{}: {}", script_.file, c.line, what));
+}
+
+int ScriptRunner::run(const RunLimits& limits) {
+  double until = limits.seconds;
+  if (limits.frames < 0 && limits.seconds < 0) {
+    until = 10.0;
+    if (!script_.commands.empty()) {
+      until = 0.0;
+      for (auto& c : script_.commands)
+        until = std::max(until, c.byFrame ? static_cast<double>(c.frame) * limits.frameSeconds : c.at);
+      until += 1.0;
+    }
+  }
+  while (!world_.quitRequested()) {
+    if (limits.frames >= 0 && frame_ >= limits.frames) break;
+    if (until >= 0 && runTime_ >= until - 1e-9) break;
+    frame(limits.frameSeconds);
+  }
+  return failures_;
+}
+
+void ScriptRunner::frame(double frameSeconds) {
+  Input& input = world_.service<Input>();
+  for (int k : releaseNextFrame_) input.keyEvent(static_cast<Key>(k), false);
+  releaseNextFrame_.clear();
+  for (std::size_t i = 0; i < script_.commands.size(); ++i) {
+    const ScriptCommand& c = script_.commands[i];
+    if (fired_[i]) continue;
+    if (c.byFrame ? c.frame > frame_ : c.at > runTime_ + 1e-9) continue;
+    fired_[i] = true;
+    execute(c);
+  }
+  world_.step(frameSeconds);
+  ++frame_;
+  runTime_ = static_cast<double>(frame_) * frameSeconds;
+  if (world_.scenes().loadCount() != loads_) {
+    loads_ = world_.scenes().loadCount();
+    print("scene \"" + world_.scenes().current() + "\" loaded");
+  }
+}
+
+void ScriptRunner::execute(const ScriptCommand& c) {
+  Input& input = world_.service<Input>();
+  const auto& a = c.args;
+  auto number = [&](const std::string& s, double& out) {
+    auto j = scriptValue(s);
+    if (!j.is_number()) return fail(c, "\"" + s + "\" is not a number"), false;
+    out = j.get<double>();
+    return true;
+  };
+  auto object = [&](const std::string& word) -> GameObject* {
+    auto j = scriptValue(word);
+    std::string path = j.is_string() ? j.get<std::string>() : word;
+    GameObject* o = world_.find(path);
+    if (!o) fail(c, "no active object \"" + path + "\"");
+    return o;
+  };
+  // "Type" or "Type.field" on an object.
+  auto component = [&](GameObject& o, const std::string& spec, const FieldInfo** field) -> Component* {
+    std::string typeName = spec.substr(0, spec.find('.'));
+    const TypeInfo* type = TypeRegistry::find(typeName);
+    if (!type) return fail(c, "unknown component type \"" + typeName + "\""), nullptr;
+    Component* comp = o.getComponent(*type);
+    if (!comp) return fail(c, World::pathOf(o) + " has no " + typeName), nullptr;
+    if (field) {
+      *field = nullptr;
+      if (spec.find('.') == std::string::npos) return fail(c, "expected TYPE.FIELD, got \"" + spec + "\""), nullptr;
+      std::string name = spec.substr(spec.find('.') + 1);
+      *field = comp->type().field(name);
+      if (!*field) return fail(c, typeName + " has no field \"" + name + "\""), nullptr;
+    }
+    return comp;
+  };
+
+  if (c.verb == "key" || c.verb == "press") {
+    const std::string& name = c.verb == "key" ? a[1] : a[0];
+    auto key = keyFromName(name);
+    if (!key) return fail(c, "unknown key \"" + name + "\"");
+    if (c.verb == "press") {
+      input.keyEvent(*key, true);
+      releaseNextFrame_.push_back(static_cast<int>(*key));
+      return;
+    }
+    if (a[0] != "down" && a[0] != "up") return fail(c, "expected key down or key up");
+    input.keyEvent(*key, a[0] == "down");
+  } else if (c.verb == "button") {
+    if (a[0] != "down" && a[0] != "up") return fail(c, "expected button down or button up");
+    input.buttonEvent(a[1], a[0] == "down");
+  } else if (c.verb == "touch") {
+    double id = 0, x = 0, y = 0;
+    if (!number(a[1], id)) return;
+    const std::string& phase = a[0];
+    if (phase == "begin" || phase == "move") {
+      if (a.size() != 4) return fail(c, "usage: touch " + phase + " FINGER X Y");
+      if (!number(a[2], x) || !number(a[3], y)) return;
+      Vec2 p(static_cast<float>(x), static_cast<float>(y));
+      phase == "begin" ? input.touchBegin(static_cast<int>(id), p) : input.touchMove(static_cast<int>(id), p);
+    } else if (phase == "end") {
+      input.touchEnd(static_cast<int>(id));
+    } else if (phase == "cancel") {
+      input.touchCancel(static_cast<int>(id));
+    } else {
+      fail(c, "expected touch begin, move, end or cancel");
+    }
+  } else if (c.verb == "mouse") {
+    double x = 0, y = 0;
+    if (a[0] == "move") {
+      if (a.size() != 3) return fail(c, "usage: mouse move X Y");
+      if (!number(a[1], x) || !number(a[2], y)) return;
+      input.mouseMove({static_cast<float>(x), static_cast<float>(y)});
+    } else if (a[0] == "down" || a[0] == "up") {
+      if (!number(a[1], x)) return;
+      if (x < 0 || x > 2) return fail(c, "mouse buttons are 0, 1 and 2");
+      input.keyEvent(static_cast<Key>(static_cast<int>(Key::Mouse0) + static_cast<int>(x)), a[0] == "down");
+    } else {
+      fail(c, "expected mouse move, down or up");
+    }
+  } else if (c.verb == "tap") {
+    GameObject* o = object(a[0]);
+    if (!o) return;
+    for (std::size_t i = 0; i < o->components().size(); ++i) {
+      Component* comp = o->components()[i];
+      if (comp->type().isBehaviour && comp->isAwake()) static_cast<Behaviour*>(comp)->onTap();
+    }
+  } else if (c.verb == "call") {
+    GameObject* o = object(a[0]);
+    if (!o) return;
+    Value arg = a.size() > 2 ? toValue(scriptValue(a[2])) : Value{};
+    if (!world_.sendMessage(*o, Name(a[1]), arg)) fail(c, "no component of " + World::pathOf(*o) + " takes " + a[1]);
+  } else if (c.verb == "set" || c.verb == "expect") {
+    GameObject* o = object(a[0]);
+    if (!o) return;
+    const FieldInfo* f = nullptr;
+    Component* comp = component(*o, a[1], &f);
+    if (!comp) return;
+    auto value = scriptValue(a[2]);
+    if (c.verb == "set") {
+      WorldContext ctx(world_);
+      std::string why;
+      if (!f->write(comp, value, ctx, why)) fail(c, ctx.reasonIsSentence ? why : "expected " + why);
+      return;
+    }
+    nlohmann::json now;
+    f->read(comp, now);
+    if (!sameValue(now, value))
+      fail(c, fmt::format("expected {} {} to be {}, but it is {}", World::pathOf(*o), a[1], value.dump(), now.dump()));
+    else
+      print(fmt::format("ok: {} {} is {}", World::pathOf(*o), a[1], now.dump()));
+  } else if (c.verb == "print") {
+    GameObject* o = object(a[0]);
+    if (!o) return;
+    if (a.size() == 1) return print(World::pathOf(*o) + " " + dumpObject(*o).dump());
+    bool wantsField = a[1].find('.') != std::string::npos;
+    const FieldInfo* f = nullptr;
+    Component* comp = component(*o, a[1], wantsField ? &f : nullptr);
+    if (!comp) return;
+    if (!wantsField) return print(World::pathOf(*o) + " " + dumpComponent(*comp).dump());
+    nlohmann::json now;
+    f->read(comp, now);
+    print(World::pathOf(*o) + " " + a[1] + " = " + now.dump());
+  } else if (c.verb == "timescale") {
+    double s = 0;
+    if (!number(a[0], s)) return;
+    if (s < 0) return fail(c, "the time scale is 0 or more");
+    world_.setTimeScale(static_cast<float>(s));
+  } else if (c.verb == "load") {
+    std::string name = scriptValue(a[0]).is_string() ? scriptValue(a[0]).get<std::string>() : a[0];
+    if (!world_.scenes().known(name)) {
+      world_.scenes().load(name);  // logs why
+      ++failures_;
+      return;
+    }
+    world_.scenes().load(name);
+  } else if (c.verb == "echo") {
+    std::string text;
+    for (auto& w : a) {
+      auto j = scriptValue(w);
+      text += (text.empty() ? "" : " ") + (j.is_string() ? j.get<std::string>() : w);
+    }
+    print(text);
+  } else if (c.verb == "quit") {
+    world_.quit();
+  }
+}
+
+}  // namespace sv

@@ -1,0 +1,119 @@
+// Headless scripts: what a malformed script says, what a run prints, and that a seeded run
+// repeats exactly.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "platform/backend/headless/ScriptRunner.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/core/Register.hpp"
+#include "platform/input/Input.hpp"
+
+namespace sv::test {
+
+// Wanders by random steps and counts what it is told.
+class Walker : public Behaviour {
+  SV_COMPONENT(Walker, Behaviour)
+ public:
+  int jumps = 0;
+  float speed = 1.f;
+  void update() override {
+    auto& in = world().service<Input>();
+    if (in.getKeyDown(Key::E)) Log::info("E pressed");
+    Vec3 p = transform().position();
+    p.x += random().range(-1.f, 1.f) * speed;
+    transform().setPosition(p);
+  }
+  void Jump(int times) {
+    jumps += times;
+    Log::info("jumped " + std::to_string(jumps));
+  }
+  static void describe(Describe<Walker>& d) {
+    d.field("jumps", &Walker::jumps).field("speed", &Walker::speed).method("Jump", &Walker::Jump);
+  }
+};
+SV_REGISTER_COMPONENT(Walker)
+
+namespace {
+
+TEST(ScriptParse, ErrorsNameTheLineAndWhatWasExpected) {
+  struct Case {
+    const char* text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"key down E", "s.sim:1: expected \"at SECONDS COMMAND\" or \"frame N COMMAND\""},
+      {"at soon key down E", "s.sim:1: \"soon\" is not a time"},
+      {"at -1 key down E", "s.sim:1: \"-1\" is not a time"},
+      {"frame 1.5 key down E", "s.sim:1: \"1.5\" is not a frame number"},
+      {"# ok\nat 1 jump", "s.sim:2: unknown command \"jump\""},
+      {"at 1 key down", "s.sim:1: usage: key down|up NAME"},
+      {"at 1 echo \"open", "s.sim:1: a quote is not closed"},
+      {"at 1 set A B.c [1, 2", "s.sim:1: a [ is not closed"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(Script::parse("s.sim", c.text, error));
+    EXPECT_EQ(error.substr(0, std::string(c.error).size()), c.error) << c.text;
+  }
+  std::string error;
+  auto ok = Script::parse("s.sim", "at 0.5 call \"My Walker\" Jump 2  # trailing comment\nframe 3 press E\n", error);
+  ASSERT_TRUE(ok) << error;
+  ASSERT_EQ(ok->commands.size(), 2u);
+  EXPECT_EQ(ok->commands[0].args, (std::vector<std::string>{"\"My Walker\"", "Jump", "2"}));
+  EXPECT_TRUE(ok->commands[1].byFrame);
+}
+
+std::string runOnce(std::uint64_t seed, const std::string& scriptText, int& failures) {
+  World world;
+  world.random().setSeed(seed);
+  world.scenes().add("walk", [](World& w) { w.createObject("My Walker")->addComponent<Walker>(); });
+  world.scenes().load("walk");
+  std::ostringstream out;
+  {
+    ScriptRunner runner(world, out);
+    std::string error;
+    auto script = Script::parse("t.sim", scriptText, error);
+    EXPECT_TRUE(script) << error;
+    runner.setScript(std::move(*script));
+    RunLimits limits;
+    limits.frames = 120;
+    failures = runner.run(limits);
+    out << "final x " << world.find("My Walker")->transform().position().x << "\n";
+  }
+  return out.str();
+}
+
+TEST(ScriptRunner, FeedsInputsCallsAndChecksAndReportsEveryFailure) {
+  int failures = 0;
+  std::string out = runOnce(7, R"(
+at 0.5 press E
+at 0.5 call "My Walker" Jump 2
+at 1   set "My Walker" Walker.speed 0.5
+at 1.2 expect "My Walker" Walker.jumps 2
+at 1.2 expect "My Walker" Walker.speed 3
+at 1.3 call Nobody Jump 1
+at 1.3 set "My Walker" Walker.speed "fast"
+at 1.4 print "My Walker" Walker.jumps
+)",
+                            failures);
+  EXPECT_NE(out.find("] E pressed"), std::string::npos) << out;
+  EXPECT_NE(out.find("] jumped 2"), std::string::npos);
+  EXPECT_NE(out.find("] ok: My Walker Walker.jumps is 2"), std::string::npos);
+  EXPECT_NE(out.find("t.sim:6: expected My Walker Walker.speed to be 3, but it is 0.5"), std::string::npos) << out;
+  EXPECT_NE(out.find("t.sim:7: no active object \"Nobody\""), std::string::npos);
+  EXPECT_NE(out.find("t.sim:8: expected a number"), std::string::npos);
+  EXPECT_NE(out.find("My Walker Walker.jumps = 2"), std::string::npos);
+  EXPECT_EQ(failures, 3);
+}
+
+TEST(ScriptRunner, SeededRunsRepeatExactlyAndOtherSeedsDiffer) {
+  int f = 0;
+  const char* script = "at 0.2 press E\nat 1 call \"My Walker\" Jump 1\n";
+  std::string a = runOnce(42, script, f), b = runOnce(42, script, f), c = runOnce(43, script, f);
+  EXPECT_EQ(a, b);
+  EXPECT_NE(a, c);
+}
+
+}  // namespace
+}  // namespace sv::test

@@ -1,0 +1,98 @@
+// Input fed between frames becomes current at the next frame, the same for every reader.
+#include <gtest/gtest.h>
+
+#include "platform/core/World.hpp"
+#include "platform/input/Input.hpp"
+
+namespace sv::test {
+namespace {
+
+class InputTest : public ::testing::Test {
+ protected:
+  Input& in() { return world.service<Input>(); }
+  World world;
+};
+
+TEST_F(InputTest, KeysAreDownForOneFrameHeldUntilReleasedAndUpForOneFrame) {
+  struct Frame {
+    const char* event;  // fed before the frame: "down", "up", "tap" (down and up together) or ""
+    bool down, held, up;
+  };
+  const Frame frames[] = {
+      {"down", true, true, false}, {"", false, true, false}, {"up", false, false, true},
+      {"", false, false, false},   {"tap", true, false, true}, {"", false, false, false},
+  };
+  for (const Frame& f : frames) {
+    SCOPED_TRACE(f.event);
+    std::string e = f.event;
+    if (e == "down" || e == "tap") in().keyEvent(Key::E, true);
+    if (e == "up" || e == "tap") in().keyEvent(Key::E, false);
+    world.step(1.0 / 60.0);
+    EXPECT_EQ(in().getKeyDown(Key::E), f.down);
+    EXPECT_EQ(in().getKey(Key::E), f.held);
+    EXPECT_EQ(in().getKeyUp(Key::E), f.up);
+  }
+}
+
+TEST_F(InputTest, NamedButtonsFollowAnyOfTheirKeysAndScriptPresses) {
+  in().bindButton("Jump", Key::W);
+  in().keyEvent(Key::Space, true);
+  world.step(0.0);
+  EXPECT_TRUE(in().getButtonDown("Jump"));
+  in().keyEvent(Key::W, true);
+  in().keyEvent(Key::Space, false);
+  world.step(0.0);
+  EXPECT_TRUE(in().getButton("Jump"));  // W still holds it
+  EXPECT_FALSE(in().getButtonUp("Jump"));
+  EXPECT_FALSE(in().getButtonDown("Jump"));
+  in().keyEvent(Key::W, false);
+  world.step(0.0);
+  EXPECT_TRUE(in().getButtonUp("Jump"));
+  in().buttonEvent("Jump", true);
+  world.step(0.0);
+  EXPECT_TRUE(in().getButtonDown("Jump"));
+  EXPECT_FALSE(in().getButton("NoSuchButton"));
+}
+
+TEST_F(InputTest, TouchesGoThroughTheirPhasesWithMovementPerFrame) {
+  in().touchBegin(3, {100.f, 100.f});
+  world.step(0.0);
+  ASSERT_EQ(in().touchCount(), 1);
+  EXPECT_EQ(in().touches()[0].phase, TouchPhase::Began);
+  world.step(0.0);
+  EXPECT_EQ(in().touches()[0].phase, TouchPhase::Stationary);
+  in().touchMove(3, {110.f, 95.f});
+  in().touchMove(3, {120.f, 90.f});
+  world.step(0.0);
+  EXPECT_EQ(in().touches()[0].phase, TouchPhase::Moved);
+  EXPECT_EQ(in().touches()[0].deltaPosition, Vec2(20.f, -10.f));
+  in().touchEnd(3);
+  in().touchBegin(4, {5.f, 5.f});
+  world.step(0.0);
+  ASSERT_EQ(in().touchCount(), 2);
+  EXPECT_EQ(in().touches()[0].phase, TouchPhase::Ended);
+  EXPECT_EQ(in().touches()[1].fingerId, 4);
+  in().touchCancel(4);
+  world.step(0.0);
+  ASSERT_EQ(in().touchCount(), 1);
+  EXPECT_EQ(in().touches()[0].phase, TouchPhase::Canceled);
+  world.step(0.0);
+  EXPECT_EQ(in().touchCount(), 0);
+  in().touchMove(9, {1.f, 1.f});  // a finger that never came down is ignored
+  world.step(0.0);
+  EXPECT_EQ(in().touchCount(), 0);
+}
+
+TEST(KeyNames, RoundTripAndRejectUnknown) {
+  for (const char* name : {"E", "Escape", "Space", "LeftShift", "7", "F12", "Mouse1"}) {
+    auto k = keyFromName(name);
+    ASSERT_TRUE(k) << name;
+    EXPECT_EQ(keyName(*k), name);
+  }
+  EXPECT_EQ(keyFromName("escape"), Key::Escape);
+  EXPECT_FALSE(keyFromName("Hyper"));
+  EXPECT_FALSE(keyFromName(""));
+}
+
+}  // namespace
+}  // namespace sv::test
