@@ -18,7 +18,6 @@ const TypeInfo& Behaviour::staticType() {
 SV_REGISTER_COMPONENT(Transform)
 
 Transform& Component::transform() const { return gameObject_->transform(); }
-World& Component::world() const { return gameObject_->world(); }
 
 void Behaviour::setEnabled(bool on) {
   if (enabled_ == on) return;

@@ -32,11 +32,12 @@ class Component : public Object {
  public:
   using Super = void;
   static const TypeInfo& staticType();
-  virtual const TypeInfo& type() const = 0;
+  // The component's registered type (its class, not a base).
+  const TypeInfo& type() const { return *type_; }
 
   GameObject& gameObject() const { return *gameObject_; }
   Transform& transform() const;
-  World& world() const;
+  World& world() const { return *world_; }
 
   // First component of type T on the same object (enabled or not), or nullptr.
   template <class T>
@@ -59,7 +60,11 @@ class Component : public Object {
   friend class World;
   friend class GameObject;
   friend struct detail::Registrar;
+  // Kept here, not looked up through the object, so that per-frame calls touch only the
+  // component's own memory.
   GameObject* gameObject_ = nullptr;
+  World* world_ = nullptr;
+  const TypeInfo* type_ = nullptr;
   bool awake_ = false;
   bool destroying_ = false;
   bool enabledCalled_ = false;  // onEnable was the last of onEnable/onDisable delivered

@@ -7,6 +7,8 @@ namespace sv {
 
 GameObject::GameObject(World& world, std::string name) : world_(&world), name_(std::move(name)), tag_("Untagged") {
   transform_.gameObject_ = this;
+  transform_.world_ = &world;
+  transform_.type_ = &Transform::staticType();
   components_.push_back(&transform_);
 }
 

@@ -113,13 +113,13 @@ void Scheduler::pushTimer(bool scaled, double due, std::uint32_t slot) {
   std::push_heap(heap.begin(), heap.end(), std::greater<>());
 }
 
-void Scheduler::schedule(std::uint32_t slot, const WaitRequest& w) {
+void Scheduler::schedule(std::uint32_t slot, WaitRequest::Kind kind, WaitRequest& w) {
   Task& t = tasks_[slot];
-  switch (w.kind) {
+  switch (kind) {
     case WaitRequest::Kind::Seconds: pushTimer(true, scaledNow_ + std::max(0.0, w.seconds), slot); break;
     case WaitRequest::Kind::RealSeconds: pushTimer(false, unscaledNow_ + std::max(0.0, w.seconds), slot); break;
     case WaitRequest::Kind::Until:
-      t.until = w.until;
+      t.until = std::move(w.until);
       (inPass_ ? addedUntil_ : untilWaiters_).push_back({seq_++, slot, t.generation});
       break;
     case WaitRequest::Kind::None:
@@ -161,13 +161,16 @@ void Scheduler::resume(std::uint32_t slot) {
       }
       continue;  // the awaiting routine goes on at once
     }
-    WaitRequest w = std::move(h.promise().wait);
-    h.promise().wait = {};
-    if (w.kind == WaitRequest::Kind::Child) {
+    // Read the wait in place: moving the request (and its callable) on every resume is
+    // most of what a wait costs.
+    WaitRequest& w = h.promise().wait;
+    WaitRequest::Kind kind = w.kind;
+    w.kind = WaitRequest::Kind::None;
+    if (kind == WaitRequest::Kind::Child) {
       after.stack.push_back(Routine::Handle::from_address(w.child));
       continue;  // an awaited routine runs at once up to its own first wait
     }
-    schedule(slot, w);
+    schedule(slot, kind, w);
     return;
   }
 }
@@ -209,7 +212,8 @@ void Scheduler::run(double scaledNow, double unscaledNow) {
   unscaledNow_ = unscaledNow;
   inPass_ = true;
 
-  // Collect everything due first, then run it: what runs may add or stop tasks.
+  // Collect everything due first, then run it: what runs may add or stop tasks. Timers run
+  // in the order they fall due (then the order they were set), scaled ones first.
   dueScratch_.clear();
   for (int scaled = 1; scaled >= 0; --scaled) {
     auto& heap = scaled ? scaledHeap_ : unscaledHeap_;
@@ -221,10 +225,6 @@ void Scheduler::run(double scaledNow, double unscaledNow) {
       dueScratch_.push_back({tm.seq, tm.slot, tm.generation});
     }
   }
-  std::size_t timerCount = dueScratch_.size();
-  // Timers of both clocks, in the order they were set.
-  std::sort(dueScratch_.begin(), dueScratch_.begin() + static_cast<std::ptrdiff_t>(timerCount),
-            [](const Waiter& a, const Waiter& b) { return a.seq < b.seq; });
   for (auto& w : frameWaiters_) dueScratch_.push_back(w);
   frameWaiters_.clear();
   std::size_t keep = 0;

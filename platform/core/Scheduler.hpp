@@ -65,7 +65,7 @@ class Scheduler {
   std::uint32_t allocate(Behaviour& owner, Name name, bool isInvoke);
   void release(std::uint32_t slot);
   void resume(std::uint32_t slot);
-  void schedule(std::uint32_t slot, const WaitRequest& wait);
+  void schedule(std::uint32_t slot, WaitRequest::Kind kind, WaitRequest& wait);
   void pushTimer(bool scaled, double due, std::uint32_t slot);
   void fire(std::uint32_t slot);
   static TaskId makeId(std::uint32_t slot, std::uint32_t gen) { return (std::uint64_t(gen) << 32) | slot; }

@@ -101,7 +101,6 @@ class TypeRegistry {
  public:                                                                           \
   using Super = Base;                                                              \
   static const ::sv::TypeInfo& staticType();                                       \
-  const ::sv::TypeInfo& type() const override { return Type::staticType(); }      \
                                                                                    \
  private:                                                                          \
   friend struct ::sv::detail::Registrar;

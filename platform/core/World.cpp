@@ -105,6 +105,8 @@ Component* World::newComponent(GameObject& object, const TypeInfo& type) {
   void* mem = ts.pool.allocate();
   Component* c = type.construct(mem);
   c->gameObject_ = &object;
+  c->world_ = this;
+  c->type_ = &type;
   static std::uint64_t serial = 0;
   c->instanceSlot_ = static_cast<std::uint32_t>(ts.instances.size());
   ts.instances.push_back({c, ++serial});
@@ -548,14 +550,15 @@ bool World::callMethod(Component& target, Name name, const Value& arg) {
 bool World::sendMessage(GameObject& target, Name name, const Value& arg) {
   if (name.empty()) return false;
   bool any = false;
-  Ref<GameObject> alive(&target);
-  // A handler may add or remove components of the object; walk by index and stop if the
-  // object itself goes.
+  // A handler may add or remove components of the object: walk by index. (Destroying the
+  // object itself at once from its own handler is not allowed; destroy() is.)
   for (std::size_t i = 0; i < target.components_.size(); ++i) {
     Component* c = target.components_[i];
-    if (!c->awake_) continue;
-    any |= callMethod(*c, name, arg);
-    if (!alive) break;
+    const MessageEntry* m = c->type_->message(name);
+    if (!m || !c->awake_) continue;
+    any = true;
+    if (m->kind == MessageEntry::Kind::Method && m->call(c, arg, nullptr)) continue;
+    callMethod(*c, name, arg);  // routines, and the slow path that explains a refused argument
   }
   return any;
 }

@@ -1,0 +1,183 @@
+// The engine core's per-frame costs, each measured side by side with the plain code that
+// does the same work, in one run: samples of the two alternate and the fastest of each is
+// kept, so a noisy shared machine moves both figures together and the ratio stays honest.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Register.hpp"
+
+namespace sv::bench {
+
+// The work of one frame for one walker: steer toward a target, turning smoothly, as a
+// wandering animal does. Both the component and the plain loop run exactly this.
+struct Walk {
+  Vec3 position{0.f}, target{100.f, 0.f, 50.f};
+  Quat rotation;
+  float speed = 3.f;
+  void step(float dt) {
+    position = moveTowards(position, target, speed * dt);
+    Vec3 d = target - position;
+    if (sqrLength(d) > 1e-6f) rotation = Quat::lerp(rotation, Quat::lookRotation(d, vec3::up), 5.f * dt);
+  }
+};
+
+class Mover : public Behaviour {
+  SV_COMPONENT(Mover, Behaviour)
+ public:
+  Walk walk;
+  int pings = 0;
+  void update() override { walk.step(time().deltaTime); }
+  void Ping() { ++pings; }
+  virtual void ping() { ++pings; }
+  static void describe(Describe<Mover>& d) { d.method("Ping", &Mover::Ping); }
+};
+
+class Ticker : public Behaviour {
+  SV_COMPONENT(Ticker, Behaviour)
+ public:
+  int ticks = 0;
+  float left = 0.1f;
+  void update() override {
+    left -= time().deltaTime;
+    if (left <= 0.f) {
+      left += 0.1f;
+      ++ticks;
+    }
+  }
+};
+
+class Waiter : public Behaviour {
+  SV_COMPONENT(Waiter, Behaviour)
+ public:
+  int ticks = 0;
+  void start() override { startCoroutine(Tick()); }
+  Routine Tick() {
+    for (;;) {
+      co_await wait::seconds(0.1);
+      ++ticks;
+    }
+  }
+};
+
+SV_REGISTER_COMPONENT(Mover)
+SV_REGISTER_COMPONENT(Ticker)
+SV_REGISTER_COMPONENT(Waiter)
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+template <class F>
+double seconds(F&& f) {
+  auto t0 = Clock::now();
+  f();
+  return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+template <class T>
+std::vector<T*> populate(World& w, int n) {
+  std::vector<T*> out;
+  out.reserve(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) out.push_back(w.createObject("o")->addComponent<T>());
+  w.step(1.0 / 60.0);  // first frames
+  return out;
+}
+
+// A world frame with nothing on its lists: the fixed cost that every frame pays anyway.
+double emptyFrame() {
+  static double cost = [] {
+    World w;
+    double best = 1e9;
+    for (int i = 0; i < 200; ++i) best = std::min(best, seconds([&] { w.step(1.0 / 60.0); }));
+    return best;
+  }();
+  return cost;
+}
+
+void BM_FrameUpdate(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  World world;
+  auto movers = populate<Mover>(world, n);
+  std::vector<Walk> plain(static_cast<std::size_t>(n));
+  float dt = 1.f / 60.f;
+  double bestEngine = 1e9, bestPlain = 1e9;
+  for (auto _ : state) {
+    double e = seconds([&] { world.step(1.0 / 60.0); });
+    double p = seconds([&] {
+      for (Walk& q : plain) q.step(dt);
+      benchmark::DoNotOptimize(plain.data());
+      benchmark::ClobberMemory();
+    });
+    bestEngine = std::min(bestEngine, e);
+    bestPlain = std::min(bestPlain, p);
+    state.SetIterationTime(e);
+  }
+  state.counters["engine_us"] = bestEngine * 1e6;
+  state.counters["plain_us"] = bestPlain * 1e6;
+  state.counters["ratio"] = bestEngine / bestPlain;
+  state.counters["ns_per_object"] = bestEngine * 1e9 / n;
+  state.counters["updates_ns_per_object"] = (bestEngine - emptyFrame()) * 1e9 / n;
+  benchmark::DoNotOptimize(movers.back()->walk.position);
+}
+
+void BM_MessageByName(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  World world;
+  auto movers = populate<Mover>(world, n);
+  std::vector<GameObject*> objects;
+  for (Mover* m : movers) objects.push_back(&m->gameObject());
+  const Name ping("Ping");
+  double bestEngine = 1e9, bestPlain = 1e9;
+  for (auto _ : state) {
+    double e = seconds([&] {
+      for (GameObject* o : objects) world.sendMessage(*o, ping);
+    });
+    double p = seconds([&] {
+      for (Mover* m : movers) m->ping();
+      benchmark::ClobberMemory();
+    });
+    bestEngine = std::min(bestEngine, e);
+    bestPlain = std::min(bestPlain, p);
+    state.SetIterationTime(e);
+  }
+  state.counters["engine_us"] = bestEngine * 1e6;
+  state.counters["virtual_us"] = bestPlain * 1e6;
+  state.counters["ratio"] = bestEngine / bestPlain;
+}
+
+void BM_RoutineWait(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  World routines, countdowns;
+  auto waiters = populate<Waiter>(routines, n);
+  auto tickers = populate<Ticker>(countdowns, n);
+  double bestEngine = 1e9, bestPlain = 1e9;
+  // A sample is twelve frames, so that it holds the frames where the waits end and the
+  // ones where nothing is due, as a real run does.
+  auto twelve = [](World& w) {
+    for (int i = 0; i < 12; ++i) w.step(1.0 / 60.0);
+  };
+  for (auto _ : state) {
+    double e = seconds([&] { twelve(routines); });
+    double p = seconds([&] { twelve(countdowns); });
+    bestEngine = std::min(bestEngine, e);
+    bestPlain = std::min(bestPlain, p);
+    state.SetIterationTime(e);
+  }
+  state.counters["routine_us"] = bestEngine * 1e6;
+  state.counters["countdown_us"] = bestPlain * 1e6;
+  state.counters["ratio"] = bestEngine / bestPlain;
+  benchmark::DoNotOptimize(waiters.back()->ticks + tickers.back()->ticks);
+}
+
+}  // namespace
+
+BENCHMARK(BM_FrameUpdate)->Arg(10000)->Arg(100000)->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MessageByName)->Arg(10000)->Arg(100000)->UseManualTime()->Iterations(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RoutineWait)->Arg(10000)->Arg(100000)->UseManualTime()->Iterations(40)->Unit(benchmark::kMicrosecond);
+
+}  // namespace sv::bench
+
+BENCHMARK_MAIN();
