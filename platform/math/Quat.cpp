@@ -47,9 +47,11 @@ Quat Quat::lerp(Quat a, Quat b, float t) {
 Quat Quat::slerp(Quat a, Quat b, float t) { return Quat(glm::slerp(a.q_, b.q_, clamp01(t))).normalized(); }
 
 float Quat::angle(Quat a, Quat b) {
-  float d = std::fabs(glm::dot(a.q_, b.q_));
-  d = d > 1.f ? 1.f : d;
-  return 2.f * std::acos(d) * kRad2Deg;
+  // acos of the dot product loses most of its digits near 0 (a float dot of 1 - 6e-8
+  // already reads as 0.04 degrees); the half-angle from the relative rotation keeps them.
+  glm::quat r = glm::inverse(a.q_) * b.q_;
+  float s = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
+  return 2.f * std::atan2(s, std::fabs(r.w)) * kRad2Deg;
 }
 
 Vec3 Quat::eulerAngles() const {

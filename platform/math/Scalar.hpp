@@ -46,7 +46,9 @@ inline int roundHalfEven(double v) {
 // Nearest integer, halves upwards (2.5 -> 3, -2.5 -> -2), saturating like roundHalfEven.
 inline int roundHalfUp(double v) {
   if (std::isnan(v)) return 0;
-  double r = std::floor(v + 0.5);
+  // floor(v + 0.5) would round 0.49999999999999994 up, since the sum itself rounds to 1.
+  double f = std::floor(v);
+  double r = v - f >= 0.5 ? f + 1.0 : f;
   if (r >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
   if (r <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
   return static_cast<int>(r);
