@@ -14,6 +14,7 @@
 //
 // Argument types a method or routine can take: bool, int, float, std::string, Vec3, Color,
 // GameObject*, Ref<GameObject>. A parameterless handler ignores any argument it is sent.
+#include <cstring>
 #include <new>
 #include <string>
 #include <type_traits>
@@ -181,9 +182,11 @@ class Describe {
   template <class U>
     requires std::is_base_of_v<U, T>
   Describe& method(const char* name, void (U::*fn)()) {
+    using Fn = void (U::*)();
     MessageEntry& m = entry(name, MessageEntry::Kind::Method, "nothing");
-    m.call = [fn](Component* c, const Value&, std::string*) {
-      (static_cast<T*>(c)->*fn)();
+    storeMethod(m, fn);
+    m.invoker = [](const MessageEntry& e, Component* c, const Value&, std::string*) {
+      (static_cast<T*>(c)->*loadMethod<Fn>(e))();
       return true;
     };
     return *this;
@@ -193,11 +196,13 @@ class Describe {
     requires std::is_base_of_v<U, T>
   Describe& method(const char* name, void (U::*fn)(A)) {
     using D = std::remove_cvref_t<A>;
+    using Fn = void (U::*)(A);
     MessageEntry& m = entry(name, MessageEntry::Kind::Method, detail::ArgTraits<D>::name());
-    m.call = [fn](Component* c, const Value& v, std::string* why) {
+    storeMethod(m, fn);
+    m.invoker = [](const MessageEntry& e, Component* c, const Value& v, std::string* why) {
       D arg{};
       if (!detail::fetchArg(v, arg, why)) return false;
-      (static_cast<T*>(c)->*fn)(arg);
+      (static_cast<T*>(c)->*loadMethod<Fn>(e))(arg);
       return true;
     };
     return *this;
@@ -229,6 +234,18 @@ class Describe {
   }
 
  private:
+  template <class Fn>
+  static void storeMethod(MessageEntry& m, Fn fn) {
+    static_assert(sizeof(Fn) <= sizeof(m.method) && std::is_trivially_copyable_v<Fn>);
+    std::memcpy(m.method, &fn, sizeof(Fn));
+  }
+  template <class Fn>
+  static Fn loadMethod(const MessageEntry& m) {
+    Fn fn;
+    std::memcpy(&fn, m.method, sizeof(Fn));
+    return fn;
+  }
+
   MessageEntry& entry(const char* name, MessageEntry::Kind kind, const char* argType) {
     Name n(name);
     if (type_.messages.size() <= n.id()) type_.messages.resize(n.id() + 1);

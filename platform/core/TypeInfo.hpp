@@ -48,8 +48,13 @@ struct MessageEntry {
   enum class Kind : std::uint8_t { None, Method, Routine };
   Kind kind = Kind::None;
   const char* argType = "nothing";  // what the handler takes, for diagnostics
-  // Calls the method; false (with a reason) when the argument does not fit.
-  std::function<bool(Component*, const Value&, std::string* why)> call;
+  // Calls the method; false (with a reason) when the argument does not fit. A plain
+  // function over the stored member pointer rather than a type-erased callable: messages
+  // are the hottest by-name path, and this saves an indirection per call.
+  using Invoker = bool (*)(const MessageEntry&, Component*, const Value&, std::string* why);
+  Invoker invoker = nullptr;
+  alignas(std::max_align_t) unsigned char method[2 * sizeof(void*)] = {};
+  bool call(Component* c, const Value& v, std::string* why) const { return invoker(*this, c, v, why); }
   // Builds the routine; false (with a reason) when the argument does not fit.
   std::function<bool(Component*, const Value&, Routine& out, std::string* why)> make;
 };
