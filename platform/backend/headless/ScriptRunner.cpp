@@ -136,16 +136,16 @@ void ScriptRunner::execute(const ScriptCommand& c) {
     return o;
   };
   // "Type" or "Type.field" on an object.
-  auto component = [&](GameObject& o, const std::string& spec, const FieldInfo** field) -> Component* {
-    std::string typeName = spec.substr(0, spec.find('.'));
+  auto component = [&](GameObject& o, const std::string& fieldPath, const FieldInfo** field) -> Component* {
+    std::string typeName = fieldPath.substr(0, fieldPath.find('.'));
     const TypeInfo* type = TypeRegistry::find(typeName);
     if (!type) return fail(c, "unknown component type \"" + typeName + "\""), nullptr;
     Component* comp = o.getComponent(*type);
     if (!comp) return fail(c, World::pathOf(o) + " has no " + typeName), nullptr;
     if (field) {
       *field = nullptr;
-      if (spec.find('.') == std::string::npos) return fail(c, "expected TYPE.FIELD, got \"" + spec + "\""), nullptr;
-      std::string name = spec.substr(spec.find('.') + 1);
+      if (fieldPath.find('.') == std::string::npos) return fail(c, "expected TYPE.FIELD, got \"" + fieldPath + "\""), nullptr;
+      std::string name = fieldPath.substr(fieldPath.find('.') + 1);
       *field = comp->type().field(name);
       if (!*field) return fail(c, typeName + " has no field \"" + name + "\""), nullptr;
     }
