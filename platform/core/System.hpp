@@ -14,7 +14,7 @@ class System {
   virtual void beginFrame(World&) {}            // after time advanced, before first-frame calls
   virtual void fixedStep(World&, float /*dt*/) {}  // after each pass of fixed updates
   virtual void input(World&) {}                 // input of this frame becomes current
-  virtual void afterRoutines(World&) {}         // after routines and delayed calls: animation, audio
+  virtual void afterRoutines(World&) {}         // after routines and delayed calls: animation
   virtual void afterLateUpdate(World&) {}       // visibility changes
   virtual void tap(World&) {}                   // tap events
   virtual void beginGui(World&) {}

@@ -4,6 +4,8 @@
 //
 // A frame (step), in this order:
 //   1. time advances (real frame time clamped, times the time scale); services' beginFrame
+//      (audio sources advance here, on unscaled time, so a clip started during a frame is
+//      heard from its first sample and one that ran out reads stopped before the updates)
 //   2. first-frame calls (start) of every behaviour enabled since the last frame, in the
 //      order they were enabled; behaviours enabled by a start get theirs in the same pass
 //   3. fixed steps owed by scaled time (0.02 s each): fixedUpdate, then each service's
@@ -11,7 +13,7 @@
 //   4. services' input: the input of this frame becomes current
 //   5. update
 //   6. routines and delayed calls that are due (scheduler pass)
-//   7. services' afterRoutines (animation, audio)
+//   7. services' afterRoutines (animation)
 //   8. lateUpdate
 //   9. services' afterLateUpdate (visibility changes)
 //  10. services' tap (tap events)

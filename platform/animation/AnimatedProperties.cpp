@@ -1,0 +1,65 @@
+#include "platform/animation/AnimatedProperties.hpp"
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Transform.hpp"
+#include "platform/core/TypeInfo.hpp"
+
+namespace sv {
+namespace {
+
+// By type index, then by property name; written at start-up only.
+std::vector<std::unordered_map<std::string, PropertySetter>>& table() {
+  static std::vector<std::unordered_map<std::string, PropertySetter>> t;
+  return t;
+}
+
+template <int Axis>
+void setLocalPosition(Component& c, float v) {
+  auto& t = static_cast<Transform&>(c);
+  Vec3 p = t.localPosition();
+  p[Axis] = v;
+  t.setLocalPosition(p);
+}
+
+template <int Axis>
+void setLocalScale(Component& c, float v) {
+  auto& t = static_cast<Transform&>(c);
+  Vec3 s = t.localScale();
+  s[Axis] = v;
+  t.setLocalScale(s);
+}
+
+// The transform is core's; its properties are registered here, where curves are.
+[[maybe_unused]] const bool transformProperties = [] {
+  const TypeInfo& t = Transform::staticType();
+  AnimatedProperties::add(t, "localPosition.x", &setLocalPosition<0>);
+  AnimatedProperties::add(t, "localPosition.y", &setLocalPosition<1>);
+  AnimatedProperties::add(t, "localPosition.z", &setLocalPosition<2>);
+  AnimatedProperties::add(t, "localScale.x", &setLocalScale<0>);
+  AnimatedProperties::add(t, "localScale.y", &setLocalScale<1>);
+  AnimatedProperties::add(t, "localScale.z", &setLocalScale<2>);
+  return true;
+}();
+
+}  // namespace
+
+void AnimatedProperties::add(const TypeInfo& type, std::string_view property, PropertySetter set) {
+  auto& t = table();
+  if (t.size() <= type.index) t.resize(type.index + 1);
+  t[type.index][std::string(property)] = set;
+}
+
+PropertySetter AnimatedProperties::find(const TypeInfo& type, std::string_view property) {
+  auto& t = table();
+  for (const TypeInfo* ty = &type; ty; ty = ty->base) {
+    if (ty->index >= t.size()) continue;
+    auto& props = t[ty->index];
+    if (auto it = props.find(std::string(property)); it != props.end()) return it->second;
+  }
+  return nullptr;
+}
+
+}  // namespace sv

@@ -1,0 +1,133 @@
+#include "platform/animation/AnimationClip.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace sv {
+namespace {
+
+std::map<std::string, ClipRef, std::less<>>& library() {
+  static std::map<std::string, ClipRef, std::less<>> clips;
+  return clips;
+}
+
+float sanitizeLength(float length) { return std::isfinite(length) && length > 0.f ? length : 0.f; }
+
+bool readCurve(const Json& in, AnimationCurve& out, std::string& why) {
+  if (!in.is_object()) return why = "a curve { \"component\", \"property\", \"keys\": [[time, value], ...] }", false;
+  auto component = in.find("component");
+  auto property = in.find("property");
+  auto keys = in.find("keys");
+  if (component == in.end() || !component->is_string() || component->get<std::string>().empty())
+    return why = "\"component\": a component type name", false;
+  if (property == in.end() || !property->is_string() || property->get<std::string>().empty())
+    return why = "\"property\": an animatable property name such as \"color.a\"", false;
+  if (keys == in.end() || !keys->is_array() || keys->empty())
+    return why = "\"keys\": a non-empty array of [time, value] pairs", false;
+  out.component = component->get<std::string>();
+  out.property = property->get<std::string>();
+  out.keys.clear();
+  for (std::size_t i = 0; i < keys->size(); ++i) {
+    float tv[2];
+    if (!detail::readFloats((*keys)[i], tv, 2, 2, why)) return why = "\"keys\"[" + std::to_string(i) + "]: " + why, false;
+    out.keys.push_back({tv[0], tv[1]});
+  }
+  std::stable_sort(out.keys.begin(), out.keys.end(), [](const CurveKey& a, const CurveKey& b) { return a.time < b.time; });
+  return true;
+}
+
+}  // namespace
+
+float AnimationCurve::evaluate(float time) const {
+  if (keys.empty()) return 0.f;
+  if (time <= keys.front().time) return keys.front().value;
+  for (std::size_t i = 1; i < keys.size(); ++i) {
+    const CurveKey& b = keys[i];
+    if (time < b.time) {
+      const CurveKey& a = keys[i - 1];
+      float span = b.time - a.time;
+      return span > 0.f ? a.value + (b.value - a.value) * ((time - a.time) / span) : b.value;
+    }
+  }
+  return keys.back().value;
+}
+
+AnimationClip::AnimationClip(std::string name, float length, WrapMode wrap)
+    : name_(std::move(name)), length_(sanitizeLength(length)), wrap_(wrap) {}
+
+AnimationClip& AnimationClip::addCurve(std::string component, std::string property, std::vector<CurveKey> keys) {
+  std::stable_sort(keys.begin(), keys.end(), [](const CurveKey& a, const CurveKey& b) { return a.time < b.time; });
+  curves_.push_back({std::move(component), std::move(property), std::move(keys)});
+  return *this;
+}
+
+ClipRef AnimationClip::fromName(std::string_view name, std::string& why) {
+  auto& lib = library();
+  if (auto it = lib.find(name); it != lib.end()) return it->second;
+  why = "no animation clip named \"" + std::string(name) + "\" is registered";
+  return nullptr;
+}
+
+ClipRef AnimationClip::registerClip(AnimationClip clip) {
+  auto stored = std::make_shared<const AnimationClip>(std::move(clip));
+  library()[stored->name()] = stored;
+  return stored;
+}
+
+bool AnimationClip::fromJson(const Json& in, AnimationClip& out, std::string& why) {
+  if (in.is_string()) {
+    ClipRef found = fromName(in.get<std::string>(), why);
+    if (!found) return false;
+    out = *found;
+    return true;
+  }
+  if (!in.is_object())
+    return why = "a clip { \"name\": \"walk\", \"length\": 1.0, \"wrap\": \"Loop\" } or the name of a registered clip", false;
+  AnimationClip c;
+  auto name = in.find("name");
+  if (name == in.end() || !name->is_string() || name->get<std::string>().empty())
+    return why = "\"name\": a non-empty clip name", false;
+  c.name_ = name->get<std::string>();
+  auto length = in.find("length");
+  if (length == in.end() || !length->is_number()) return why = "\"length\": seconds (a number of 0 or more)", false;
+  double len = length->get<double>();
+  if (!std::isfinite(len) || len < 0.0 || len > 1e9) return why = "\"length\": seconds (a number of 0 or more)", false;
+  c.length_ = static_cast<float>(len);
+  if (auto wrap = in.find("wrap"); wrap != in.end()) {
+    if (!wrap->is_string()) return why = "\"wrap\": one of \"Once\", \"Loop\", \"Clamp\"", false;
+    const auto& names = EnumNames<WrapMode>::names;
+    auto it = std::find(names.begin(), names.end(), wrap->get<std::string>());
+    if (it == names.end()) return why = "\"wrap\": one of \"Once\", \"Loop\", \"Clamp\"", false;
+    c.wrap_ = static_cast<WrapMode>(it - names.begin());
+  }
+  if (auto curves = in.find("curves"); curves != in.end()) {
+    if (!curves->is_array()) return why = "\"curves\": an array of curves", false;
+    for (std::size_t i = 0; i < curves->size(); ++i) {
+      AnimationCurve curve;
+      if (!readCurve((*curves)[i], curve, why)) return why = "\"curves\"[" + std::to_string(i) + "]: " + why, false;
+      c.curves_.push_back(std::move(curve));
+    }
+  }
+  for (auto it = in.begin(); it != in.end(); ++it)
+    if (it.key() != "name" && it.key() != "length" && it.key() != "wrap" && it.key() != "curves")
+      return why = "a clip has no key \"" + it.key() + "\" (name, length, wrap, curves)", false;
+  out = std::move(c);
+  return true;
+}
+
+Json AnimationClip::toJson() const {
+  Json j = {{"name", name_}, {"length", length_}, {"wrap", std::string(EnumNames<WrapMode>::names[static_cast<int>(wrap_)])}};
+  if (!curves_.empty()) {
+    Json curves = Json::array();
+    for (const AnimationCurve& c : curves_) {
+      Json keys = Json::array();
+      for (const CurveKey& k : c.keys) keys.push_back(Json::array({k.time, k.value}));
+      curves.push_back({{"component", c.component}, {"property", c.property}, {"keys", std::move(keys)}});
+    }
+    j["curves"] = std::move(curves);
+  }
+  return j;
+}
+
+}  // namespace sv

@@ -1,0 +1,87 @@
+#pragma once
+// Animation clips: a named stretch of time with a wrap mode. Models are posed from a clip's
+// play state by the renderer; a clip may also carry curves that drive animatable properties
+// of components on the animated object (a text's alpha, a transform's local position),
+// which is what the game itself sees change when a clip fades something out.
+//
+// JSON form (designer fields and content):
+//   { "name": "walk", "length": 1.0, "wrap": "Loop",
+//     "curves": [ { "component": "TextMesh", "property": "color.a", "keys": [[0, 1], [1, 0]] } ] }
+// "wrap" defaults to "Once" and "curves" to none; a bare string names a clip of the library.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Fields.hpp"
+
+namespace sv {
+
+// Once: stops at its end. Loop: starts again. Clamp: holds its last frame and keeps playing.
+enum class WrapMode : std::uint8_t { Once, Loop, Clamp };
+
+struct CurveKey {
+  float time = 0.f;  // seconds into the clip
+  float value = 0.f;
+};
+
+// One animated property: linear between keys, held before the first and after the last.
+struct AnimationCurve {
+  std::string component;  // component type name on the animated object, "TextMesh"
+  std::string property;   // a property registered with AnimatedProperties, "color.a"
+  std::vector<CurveKey> keys;  // sorted by time
+
+  float evaluate(float time) const;
+};
+
+class AnimationClip;
+using ClipRef = std::shared_ptr<const AnimationClip>;
+
+class AnimationClip {
+ public:
+  AnimationClip() = default;
+  // A negative or non-finite length becomes 0.
+  AnimationClip(std::string name, float length, WrapMode wrap = WrapMode::Once);
+
+  const std::string& name() const { return name_; }
+  // Seconds, never negative.
+  float length() const { return length_; }
+  WrapMode wrap() const { return wrap_; }
+  const std::vector<AnimationCurve>& curves() const { return curves_; }
+  // Keys are sorted by time here, so callers may give them in any order.
+  AnimationClip& addCurve(std::string component, std::string property, std::vector<CurveKey> keys);
+
+  // ---- the process-wide clip library (content and tests register clips by name)
+  // The registered clip of this name, or nullptr with a reason.
+  static ClipRef fromName(std::string_view name, std::string& why);
+  // Adds or replaces the clip of the same name; returns the stored clip.
+  static ClipRef registerClip(AnimationClip clip);
+
+  // JSON as described at the top of this file; false with a reason.
+  static bool fromJson(const Json& in, AnimationClip& out, std::string& why);
+  Json toJson() const;
+
+ private:
+  std::string name_;
+  float length_ = 0.f;
+  WrapMode wrap_ = WrapMode::Once;
+  std::vector<AnimationCurve> curves_;
+};
+
+}  // namespace sv
+
+SV_ENUM_NAMES(sv::WrapMode, "Once", "Loop", "Clamp");
+
+namespace sv {
+
+template <>
+struct FieldTraits<AnimationClip> {
+  static constexpr const char* kind = "clip";
+  static void read(const AnimationClip& c, Json& out) { out = c.toJson(); }
+  static bool write(AnimationClip& c, const Json& in, FieldContext&, std::string& why) {
+    return AnimationClip::fromJson(in, c, why);
+  }
+};
+
+}  // namespace sv

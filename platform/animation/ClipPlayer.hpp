@@ -1,0 +1,83 @@
+#pragma once
+// The play state of a set of clips, shared by Animation (clips by name) and Animator
+// (states by name): per clip its time, weight, speed and layer, cross-fades, and the curves
+// of the playing clips applied to the animated object's components, weighted by the clips'
+// weights.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/animation/AnimatedProperties.hpp"
+#include "platform/animation/AnimationClip.hpp"
+#include "platform/core/Name.hpp"
+#include "platform/core/Object.hpp"
+
+namespace sv {
+
+class GameObject;
+
+// What a renderer reads to pose a model, and what the game's is-playing queries read.
+struct ClipState {
+  ClipRef clip;
+  Name name;
+  float time = 0.f;    // seconds into the clip: wrapped for Loop, held at the end for Clamp
+  float weight = 0.f;  // 0..1; cross-fades move it
+  float speed = 1.f;   // multiplies the frame time; finite
+  int layer = 0;       // a play or cross-fade affects the clips of its own layer only
+  bool enabled = false;  // playing
+  bool finished = false;  // reached its end while held there (Clamp, or Once in an animator)
+
+  float length() const { return clip ? clip->length() : 0.f; }
+  // time / length in [0, 1] (0 for an empty clip).
+  float normalizedTime() const { return length() > 0.f ? time / length() : 0.f; }
+
+ private:
+  friend class ClipPlayer;
+  float targetWeight_ = 0.f;
+  float fadeRate_ = 0.f;  // weight per second; 0 means the target applies at once
+  bool bound_ = false;
+  std::vector<std::uint32_t> curveBindings_;  // per curve of the clip, index into bindings_ (~0u: none)
+};
+
+class ClipPlayer {
+ public:
+  // Once clips stop at their end (Animation); with holdOnce they hold their last frame as
+  // an animator's states do.
+  explicit ClipPlayer(bool holdOnce) : holdOnce_(holdOnce) {}
+
+  std::vector<ClipState>& states() { return states_; }
+  const std::vector<ClipState>& states() const { return states_; }
+  // Adds a state, or replaces the clip of the state of the same name; returns its index.
+  std::size_t add(ClipRef clip, Name name);
+  // Index of the state of this name, or -1.
+  int find(Name name) const;
+
+  // Plays at full weight at once; the other clips of its layer stop. A clip that was not
+  // playing (or `restart`) starts at time 0.
+  void play(std::size_t i, bool restart = false);
+  // Fades this clip in over `fade` seconds and the other clips of its layer out; those stop
+  // when their weight reaches 0. A fade of 0 or less is a play.
+  void crossFade(std::size_t i, float fade, bool restart = false);
+  void stop(std::size_t i);
+  void stopAll();
+  bool anyPlaying() const;
+
+  // Advances the playing clips by dt seconds (already scaled) and applies their curves to
+  // components of `owner`.
+  void advance(float dt, GameObject& owner);
+
+ private:
+  struct Binding {
+    Ref<Component> target;
+    PropertySetter set = nullptr;
+    float sum = 0.f, weight = 0.f;
+  };
+  void bind(ClipState& s, GameObject& owner);
+  void accumulate(ClipState& s, float time, float weight);
+
+  std::vector<ClipState> states_;
+  std::vector<Binding> bindings_;
+  bool holdOnce_;
+};
+
+}  // namespace sv

@@ -1,0 +1,213 @@
+// gen-sounds: writes the game's sounds into content/sounds/ as 16-bit WAV files, made from
+// sine waves, noise and envelopes, so the game ships sound without downloading any. The
+// output is the same on every run (the noise comes from a fixed-seed generator).
+//
+//   gen-sounds [OUTPUT_DIR]      default: content/sounds under the current folder
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "platform/audio/AudioClip.hpp"
+#include "platform/audio/Wav.hpp"
+
+namespace {
+
+constexpr int kRate = 22050;
+constexpr double kTau = 2.0 * std::numbers::pi;
+
+// A small fixed-seed generator: the same noise on every machine.
+struct Noise {
+  std::uint32_t state = 0x9E3779B9u;
+  float next() {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return static_cast<float>(state) / 2147483648.f - 1.f;
+  }
+};
+
+using Samples = std::vector<float>;
+
+Samples render(double seconds, const std::function<double(double t)>& f) {
+  auto n = static_cast<std::size_t>(seconds * kRate);
+  Samples s(n);
+  for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<float>(f(static_cast<double>(i) / kRate));
+  return s;
+}
+
+// Scales to a peak of `peak`.
+void normalise(Samples& s, float peak) {
+  float m = 0.f;
+  for (float v : s) m = std::max(m, std::fabs(v));
+  if (m > 0.f)
+    for (float& v : s) v *= peak / m;
+}
+
+double attackRelease(double t, double length, double attack, double release) {
+  if (t < attack) return t / attack;
+  if (t > length - release) return std::max(0.0, (length - t) / release);
+  return 1.0;
+}
+
+// A frequency that fits a whole number of cycles into the loop, so it joins without a click.
+double loopFreq(double hz, double loopSeconds) { return std::round(hz * loopSeconds) / loopSeconds; }
+
+Samples engine() {
+  const double len = 2.0;
+  // A four-stroke rumble: a low fundamental and its harmonics, with a slow wobble, all
+  // periodic over the loop.
+  double f0 = loopFreq(38.0, len), wob = loopFreq(3.0, len);
+  Samples s = render(len, [&](double t) {
+    double w = 1.0 + 0.15 * std::sin(kTau * wob * t);
+    double v = 0.0;
+    const double amps[] = {1.0, 0.6, 0.45, 0.3, 0.2, 0.12};
+    for (int h = 1; h <= 6; ++h) v += amps[h - 1] * std::sin(kTau * f0 * h * t + h * 0.7);
+    // Firing pulses: a sharp lobe per cycle gives the engine its bark.
+    double phase = std::fmod(f0 * 2.0 * t, 1.0);
+    v += 0.8 * std::exp(-phase * 14.0);
+    return v * w;
+  });
+  normalise(s, 0.7f);
+  return s;
+}
+
+Samples horn() {
+  const double len = 0.7;
+  // Two reed tones a major third apart, like a car's dual horn.
+  Samples s = render(len, [&](double t) {
+    double v = 0.0;
+    for (double f : {415.0, 523.0})
+      for (int h = 1; h <= 5; ++h) v += std::sin(kTau * f * h * t) / h;
+    return std::tanh(v * 1.5) * attackRelease(t, len, 0.02, 0.08);
+  });
+  normalise(s, 0.6f);
+  return s;
+}
+
+Samples shot() {
+  Noise noise;
+  const double len = 0.9;
+  double low = 0.0;
+  Samples s = render(len, [&](double t) {
+    double n = noise.next();
+    low += (n - low) * 0.08;  // a darker copy for the tail
+    double crack = n * std::exp(-t * 60.0);
+    double boom = std::sin(kTau * 55.0 * t * (1.0 - 0.5 * t)) * std::exp(-t * 9.0);
+    double tail = low * 3.0 * std::exp(-t * 4.5);
+    return crack + 0.9 * boom + tail;
+  });
+  normalise(s, 0.9f);
+  return s;
+}
+
+Samples click() {
+  Noise noise;
+  const double len = 0.06;
+  Samples s = render(len, [&](double t) {
+    return (std::sin(kTau * 1800.0 * t) * 0.7 + noise.next() * 0.3) * std::exp(-t * 160.0);
+  });
+  normalise(s, 0.5f);
+  return s;
+}
+
+Samples coin() {
+  const double len = 0.45;
+  // B5 then E6: the bright two-note chime of a pickup.
+  Samples s = render(len, [&](double t) {
+    double f = t < 0.08 ? 987.77 : 1318.51;
+    double t0 = t < 0.08 ? t : t - 0.08;
+    double env = std::exp(-t0 * (t < 0.08 ? 10.0 : 7.0));
+    return (std::sin(kTau * f * t) + 0.3 * std::sin(kTau * 2.0 * f * t)) * env * attackRelease(t, len, 0.003, 0.05);
+  });
+  normalise(s, 0.5f);
+  return s;
+}
+
+// A looping tune: a bass line, a melody and a soft beat over `bars` bars of four beats.
+Samples music(double bpm, int bars, const std::vector<int>& melody, const std::vector<int>& bass, double brightness,
+              bool drums) {
+  const double beat = 60.0 / bpm;
+  const double len = beat * 4.0 * bars;
+  auto hz = [](int semitoneFromA4) { return 440.0 * std::pow(2.0, semitoneFromA4 / 12.0); };
+  Noise noise;
+  Samples s = render(len, [&](double t) {
+    double v = 0.0;
+    // Melody: eighth notes; a value below -40 is a rest.
+    double eighth = beat / 2.0;
+    auto mi = static_cast<std::size_t>(t / eighth) % melody.size();
+    double mt = std::fmod(t, eighth);
+    if (melody[mi] > -40) {
+      double f = hz(melody[mi]);
+      double env = std::exp(-mt * 5.0) * std::min(1.0, mt / 0.005);
+      v += 0.35 * env * (std::sin(kTau * f * t) + brightness * 0.4 * std::sin(kTau * 2.0 * f * t));
+    }
+    // Bass: one note a beat.
+    auto bi = static_cast<std::size_t>(t / beat) % bass.size();
+    double bt = std::fmod(t, beat);
+    double bf = hz(bass[bi]);
+    v += 0.4 * std::exp(-bt * 2.5) * std::min(1.0, bt / 0.01) * std::sin(kTau * bf * t);
+    if (drums) {
+      // Kick on each beat, a shaker on the off-beats.
+      v += 0.5 * std::sin(kTau * 60.0 * bt * (1.0 - bt)) * std::exp(-bt * 18.0);
+      double ot = std::fmod(t + eighth, beat);
+      if (ot < eighth) v += 0.08 * noise.next() * std::exp(-ot * 40.0);
+    }
+    // Fades of a few milliseconds at both ends keep the loop seam silent.
+    return v * attackRelease(t, len, 0.004, 0.004);
+  });
+  normalise(s, 0.6f);
+  return s;
+}
+
+bool write(const std::filesystem::path& dir, const std::string& name, Samples s) {
+  sv::AudioClip clip(name, kRate, 1, std::move(s));
+  auto bytes = sv::encodeWav(clip);
+  auto path = dir / (name + ".wav");
+  std::ofstream f(path, std::ios::binary);
+  f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!f) {
+    std::fprintf(stderr, "gen-sounds: cannot write %s\n", path.string().c_str());
+    return false;
+  }
+  std::printf("%-28s %6.2f s\n", path.string().c_str(), clip.lengthSeconds());
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::filesystem::path dir = argc > 1 ? argv[1] : "content/sounds";
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) {
+    std::fprintf(stderr, "gen-sounds: cannot make %s: %s\n", dir.string().c_str(), ec.message().c_str());
+    return 1;
+  }
+  // Semitones from A4: a pentatonic tune in A minor for the game, slower ones for the
+  // pause and the statistics.
+  const int R = -99;
+  std::vector<int> gameMelody = {0, 3, 5, 7, 10, 7, 5, 3, 0, R, 3, 5, 7, R, 5, 3,
+                                 -2, 0, 3, 5, 3, 0, -2, -5, -2, R, 0, 3, 0, R, R, R};
+  std::vector<int> gameBass = {-24, -24, -21, -19, -26, -26, -24, -19};
+  std::vector<int> pauseMelody = {7, R, 3, R, 5, R, 0, R, 3, R, -2, R, 0, R, R, R};
+  std::vector<int> pauseBass = {-24, -28, -26, -19};
+  std::vector<int> statsMelody = {0, 4, 7, 12, 7, 4, 0, R, 2, 5, 9, 14, 9, 5, 2, R};
+  std::vector<int> statsBass = {-21, -21, -16, -16, -19, -19, -14, -14};
+
+  bool ok = true;
+  ok &= write(dir, "engine", engine());
+  ok &= write(dir, "horn", horn());
+  ok &= write(dir, "shot", shot());
+  ok &= write(dir, "click", click());
+  ok &= write(dir, "coin", coin());
+  ok &= write(dir, "music_game", music(112.0, 8, gameMelody, gameBass, 1.0, true));
+  ok &= write(dir, "music_pause", music(72.0, 4, pauseMelody, pauseBass, 0.3, false));
+  ok &= write(dir, "music_stats", music(100.0, 4, statsMelody, statsBass, 0.8, true));
+  return ok ? 0 : 1;
+}
