@@ -22,7 +22,10 @@ void put16(std::vector<std::uint8_t>& out, std::uint16_t v) {
 void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>((v >> (8 * i)) & 0xff));
 }
-void putTag(std::vector<std::uint8_t>& out, const char* t) { out.insert(out.end(), t, t + 4); }
+void putTag(std::vector<std::uint8_t>& out, const char* t) {
+  // Byte by byte: GCC's overflow check misreads a range insert into a reserved vector.
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(t[i]));
+}
 
 constexpr std::uint16_t kFormatPcm = 1;
 constexpr std::uint16_t kFormatFloat = 3;

@@ -22,7 +22,9 @@ void put16(Bytes& b, std::uint16_t v) {
 void put32(Bytes& b, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
-void tag(Bytes& b, const char* t) { b.insert(b.end(), t, t + 4); }
+void tag(Bytes& b, const char* t) {
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(t[i]));
+}
 
 // A file with the given format fields, an optional odd-sized chunk before the data, and
 // the data bytes.
@@ -96,7 +98,7 @@ TEST(Wav, MalformedFilesAreRefusedWithTheReason) {
   Bytes truncated(good.begin(), good.end() - 3);
   Bytes noData(good.begin(), good.begin() + 36);
   Bytes noFormat = good;
-  std::memcpy(noFormat.data() + 12, "junk", 4);
+  for (int i = 0; i < 4; ++i) noFormat.at(12 + i) = static_cast<std::uint8_t>("junk"[i]);
   Bytes badAlign = good;
   badAlign[32] = 3;
   Bytes shortHeader = good;
