@@ -1,6 +1,7 @@
 #include "app/SimCommand.hpp"
 
 #include <iostream>
+#include <memory>
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
@@ -9,12 +10,24 @@
 #include "platform/core/World.hpp"
 #include "platform/scene/SceneFiles.hpp"
 #include "platform/scene/StateDump.hpp"
+#include "platform/services/Services.hpp"
 
 namespace sv {
 
-int runSim(const SimOptions& o) {
+namespace {
+
+// `clock`: the local date and time the run starts at ("YYYY-MM-DD HH:MM:SS"), from which the
+// clock runs on with the run's frame time; empty to follow the system clock.
+int runSimAt(const SimOptions& o, const std::string& clock) {
   World world;
   if (o.seed >= 0) world.random().setSeed(static_cast<std::uint64_t>(o.seed));
+  if (!clock.empty()) {
+    std::string error;
+    if (!world.service<Services>().clock().startAt(clock, error)) {
+      std::cerr << "--clock: " << error << "\n";
+      return 2;
+    }
+  }
   auto& files = world.service<SceneFiles>();
   if (!o.contentDir.empty()) files.setContentDir(o.contentDir);
 
@@ -45,6 +58,10 @@ int runSim(const SimOptions& o) {
   return failures == 0 ? 0 : 1;
 }
 
+}  // namespace
+
+int runSim(const SimOptions& o) { return runSimAt(o, {}); }
+
 void addSimCommand(CLI::App& root, SimOptions& o, int& exitCode) {
   CLI::App* sim = root.add_subcommand("sim", "Run a scene headless with a script of inputs and calls");
   sim->add_option("scene", o.scene, "Scene name (content/scenes/NAME.json)")->required();
@@ -56,7 +73,10 @@ void addSimCommand(CLI::App& root, SimOptions& o, int& exitCode) {
   sim->add_option("--seed", o.seed, "Seed of the random generator (repeatable runs)")->check(CLI::NonNegativeNumber);
   sim->add_option("--content", o.contentDir, "The content folder")->check(CLI::ExistingDirectory);
   sim->add_flag("--dump", o.dump, "Print the state of every object at the end");
-  sim->callback([&o, &exitCode] { exitCode = runSim(o); });
+  auto clock = std::make_shared<std::string>();
+  sim->add_option("--clock", *clock,
+                  "Local date and time the run starts at, \"YYYY-MM-DD HH:MM:SS\" (repeatable wall-clock timers)");
+  sim->callback([&o, &exitCode, clock] { exitCode = runSimAt(o, *clock); });
 }
 
 }  // namespace sv

@@ -7,6 +7,29 @@
 #include "app/SimCommand.hpp"
 #include "platform/scene/SceneFiles.hpp"
 
+#ifdef SAVANNA_HAVE_DESKTOP
+#include "platform/backend/desktop/DesktopGame.hpp"
+#endif
+#ifdef SAVANNA_HAVE_STORED_SETTINGS
+#include "game/economy/StoredSettings.hpp"
+#include "platform/core/World.hpp"
+#endif
+
+namespace {
+
+// Without a window, playing means watching the demo headless.
+int playHeadless(const std::string& scene, const std::string& script, const std::string& contentDir) {
+  sv::SimOptions demo;
+  demo.scene = scene;
+  demo.script = script;
+  demo.contentDir = contentDir;
+  if (demo.script.empty() && demo.scene == "demo")
+    demo.script = (sv::SceneFiles::defaultContentDir() / "scripts" / "demo.sim").string();
+  return sv::runSim(demo);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   CLI::App app{"Savanna: a safari hunting game"};
   app.require_subcommand(1);
@@ -18,17 +41,63 @@ int main(int argc, char** argv) {
   sv::addSimCommand(app, sim, exitCode);
   sv::addPrefsCommand(app, settingsPath);
 
-  // Until the desktop backend lands, playing means watching the headless demo.
-  sv::SimOptions demo;
-  demo.scene = "demo";
-  CLI::App* play = app.add_subcommand("play", "Play the game (the headless demo when there is no window)");
-  play->add_option("--scene", demo.scene, "Scene to start in");
-  play->add_option("--script", demo.script, "Script of inputs for the run")->check(CLI::ExistingFile);
+  std::string scene = "demo", script, screenshot, size, profile, contentDir;
+  long long frames = -1, seed = -1;
+  bool fullscreen = false, windowed = false;
+  CLI::App* play = app.add_subcommand("play", "Play the game in a window (the headless demo when there is no display)");
+  play->add_option("--scene", scene, "Scene to start in");
+  play->add_option("--script", script, "Script of inputs and calls for a scripted session")->check(CLI::ExistingFile);
+  play->add_option("--frames", frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
+  play->add_option("--screenshot", screenshot, "Save the last frame as this PNG (with --frames)");
+  play->add_option("--size", size, "Window size, WIDTHxHEIGHT");
+  play->add_option("--profile", profile, "Folder of the stored settings (default: the user's data folder)");
+  play->add_option("--content", contentDir, "The content folder")->check(CLI::ExistingDirectory);
+  play->add_option("--seed", seed, "Seed of the random generator")->check(CLI::NonNegativeNumber);
+  auto* full = play->add_flag("--fullscreen", fullscreen, "Fill the screen");
+  play->add_flag("--windowed", windowed, "Play in a window")->excludes(full);
   play->callback([&] {
-    std::cout << "savanna: this build has no desktop window yet; running the headless demo\n";
-    if (demo.script.empty() && demo.scene == "demo")
-      demo.script = (sv::SceneFiles::defaultContentDir() / "scripts" / "demo.sim").string();
-    exitCode = sv::runSim(demo);
+#ifdef SAVANNA_HAVE_DESKTOP
+    sv::desktop::DesktopOptions o;
+    o.scene = scene;
+    o.script = script;
+    o.frames = frames;
+    o.screenshot = screenshot;
+    o.profileDir = profile;
+    o.contentDir = contentDir;
+    o.seed = seed;
+    o.fullscreen = fullscreen;
+    o.windowed = windowed;
+    if (profile.empty()) o.settingsFile = settingsPath;
+    if (!size.empty() && !sv::desktop::parseWindowSize(size, o.width, o.height))
+      throw CLI::ValidationError("--size", "expected WIDTHxHEIGHT, each from 160 to 16384, e.g. 1280x720");
+    if (!screenshot.empty() && frames < 0)
+      throw CLI::ValidationError("--screenshot", "needs --frames N: the picture is the last frame");
+#ifdef SAVANNA_HAVE_STORED_SETTINGS
+    o.adoptSettings = [](sv::World& world, sv::Settings&& store) -> sv::Settings& {
+      auto& stored = world.service<sv::game::StoredSettings>();
+      stored.use(std::move(store));
+      return stored.settings();
+    };
+#endif
+    sv::desktop::DesktopRun run = sv::desktop::runDesktop(o, std::cout);
+    if (!run.noDisplay) {
+      exitCode = run.exitCode;
+      return;
+    }
+    if (!screenshot.empty()) {  // a picture was asked for and none can be made
+      exitCode = 1;
+      return;
+    }
+#else
+    if (!screenshot.empty()) {
+      std::cout << "savanna: this build has no desktop window; no screenshot\n";
+      exitCode = 1;
+      return;
+    }
+    std::cout << "savanna: this build has no desktop window\n";
+#endif
+    std::cout << "savanna: running the headless demo instead\n";
+    exitCode = playHeadless(scene, script, contentDir);
   });
 
   try {
