@@ -205,7 +205,7 @@ int main(int argc, char** argv) {
   ok &= write(dir, "horn", horn());
   ok &= write(dir, "shot", shot());
   ok &= write(dir, "click", click());
-  ok &= write(dir, "coin", coin());
+  ok &= write(dir, "coin_bay", coin());
   ok &= write(dir, "music_game", music(112.0, 8, gameMelody, gameBass, 1.0, true));
   ok &= write(dir, "music_pause", music(72.0, 4, pauseMelody, pauseBass, 0.3, false));
   ok &= write(dir, "music_stats", music(100.0, 4, statsMelody, statsBass, 0.8, true));
