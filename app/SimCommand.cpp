@@ -6,11 +6,13 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include "app/PrefsCommand.hpp"
 #include "platform/backend/headless/ScriptRunner.hpp"
 #include "platform/core/World.hpp"
 #include "platform/scene/SceneFiles.hpp"
 #include "platform/scene/StateDump.hpp"
 #include "platform/services/Services.hpp"
+#include "platform/storage/StoredSettings.hpp"
 
 namespace sv {
 
@@ -27,6 +29,14 @@ int runSimAt(const SimOptions& o, const std::string& clock) {
       std::cerr << "--clock: " << error << "\n";
       return 2;
     }
+  }
+  if (!o.settingsFile.empty()) {
+    Settings store{std::filesystem::path(o.settingsFile)};
+    if (!store.persistent()) {
+      std::cerr << "--settings: cannot use the settings file \"" << o.settingsFile << "\"\n";
+      return 2;
+    }
+    world.service<StoredSettings>().use(std::move(store));
   }
   auto& files = world.service<SceneFiles>();
   if (!o.contentDir.empty()) files.setContentDir(o.contentDir);
@@ -53,6 +63,7 @@ int runSimAt(const SimOptions& o, const std::string& clock) {
   limits.seconds = o.seconds;
   int failures = runner.run(limits);
   if (o.dump) std::cout << dumpWorld(world).dump(2) << "\n";
+  if (o.printSettings) printSettings(storedSettings(world), std::cout);
   std::cout << fmt::format("ran {} frames ({:.3f} s), scene \"{}\", {} failure{}\n", runner.frameIndex(),
                            runner.runTime(), world.scenes().current(), failures, failures == 1 ? "" : "s");
   return failures == 0 ? 0 : 1;
@@ -62,7 +73,7 @@ int runSimAt(const SimOptions& o, const std::string& clock) {
 
 int runSim(const SimOptions& o) { return runSimAt(o, {}); }
 
-void addSimCommand(CLI::App& root, SimOptions& o, int& exitCode) {
+void addSimCommand(CLI::App& root, SimOptions& o, const std::string& settingsPath, int& exitCode) {
   CLI::App* sim = root.add_subcommand("sim", "Run a scene headless with a script of inputs and calls");
   sim->add_option("scene", o.scene, "Scene name (content/scenes/NAME.json)")->required();
   sim->add_option("--script", o.script, "Script of timed inputs and calls (see docs/sim-scripts.md)")
@@ -73,10 +84,14 @@ void addSimCommand(CLI::App& root, SimOptions& o, int& exitCode) {
   sim->add_option("--seed", o.seed, "Seed of the random generator (repeatable runs)")->check(CLI::NonNegativeNumber);
   sim->add_option("--content", o.contentDir, "The content folder")->check(CLI::ExistingDirectory);
   sim->add_flag("--dump", o.dump, "Print the state of every object at the end");
+  sim->add_flag("--print-settings", o.printSettings, "Print every stored setting at the end");
   auto clock = std::make_shared<std::string>();
   sim->add_option("--clock", *clock,
                   "Local date and time the run starts at, \"YYYY-MM-DD HH:MM:SS\" (repeatable wall-clock timers)");
-  sim->callback([&o, &exitCode, clock] { exitCode = runSimAt(o, *clock); });
+  sim->callback([&o, &settingsPath, &exitCode, clock] {
+    o.settingsFile = settingsPath;
+    exitCode = runSimAt(o, *clock);
+  });
 }
 
 }  // namespace sv

@@ -17,10 +17,13 @@ struct SimOptions {
   long long seed = -1;
   std::string contentDir;
   bool dump = false;  // print the whole world's state at the end
+  std::string settingsFile;     // stored settings in this file; empty keeps them in memory
+  bool printSettings = false;   // print every stored setting at the end
 };
 
 // Returns the process exit code: 0 when the run had no failures.
 int runSim(const SimOptions& options);
-void addSimCommand(CLI::App& root, SimOptions& options, int& exitCode);
+// `settingsPath` is the executable's --settings option, read when the command runs.
+void addSimCommand(CLI::App& root, SimOptions& options, const std::string& settingsPath, int& exitCode);
 
 }  // namespace sv

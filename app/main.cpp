@@ -10,10 +10,8 @@
 #ifdef SAVANNA_HAVE_DESKTOP
 #include "platform/backend/desktop/DesktopGame.hpp"
 #endif
-#ifdef SAVANNA_HAVE_STORED_SETTINGS
-#include "game/economy/StoredSettings.hpp"
 #include "platform/core/World.hpp"
-#endif
+#include "platform/storage/StoredSettings.hpp"
 
 namespace {
 
@@ -38,7 +36,7 @@ int main(int argc, char** argv) {
 
   int exitCode = 0;
   sv::SimOptions sim;
-  sv::addSimCommand(app, sim, exitCode);
+  sv::addSimCommand(app, sim, settingsPath, exitCode);
   sv::addPrefsCommand(app, settingsPath);
 
   std::string scene = "demo", script, screenshot, size, profile, contentDir;
@@ -72,13 +70,11 @@ int main(int argc, char** argv) {
       throw CLI::ValidationError("--size", "expected WIDTHxHEIGHT, each from 160 to 16384, e.g. 1280x720");
     if (!screenshot.empty() && frames < 0)
       throw CLI::ValidationError("--screenshot", "needs --frames N: the picture is the last frame");
-#ifdef SAVANNA_HAVE_STORED_SETTINGS
     o.adoptSettings = [](sv::World& world, sv::Settings&& store) -> sv::Settings& {
-      auto& stored = world.service<sv::game::StoredSettings>();
+      auto& stored = world.service<sv::StoredSettings>();
       stored.use(std::move(store));
       return stored.settings();
     };
-#endif
     sv::desktop::DesktopRun run = sv::desktop::runDesktop(o, std::cout);
     if (!run.noDisplay) {
       exitCode = run.exitCode;

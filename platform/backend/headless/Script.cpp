@@ -23,6 +23,8 @@ constexpr Verb kVerbs[] = {
     {"mouse", 2, 3, "mouse move X Y | mouse down|up BUTTON"},
     {"tap", 1, 1, "tap PATH"},
     {"call", 2, 3, "call PATH METHOD [ARG]"},
+    {"teleport", 4, 4, "teleport PATH X Y Z"},
+    {"aim", 2, 2, "aim PATH TARGET"},
     {"set", 3, 3, "set PATH TYPE.FIELD VALUE"},
     {"print", 1, 2, "print PATH [TYPE[.FIELD]]"},
     {"expect", 3, 3, "expect PATH TYPE.FIELD VALUE"},

@@ -8,6 +8,8 @@
 //   at 2   mouse move 100 200    mouse move X Y | mouse down|up BUTTON
 //   at 3   tap "Canvas/Enter"    the object is tapped (its buttons fire)
 //   at 3   call Player Jump 2    message by name to an object, with at most one argument
+//   at 3   teleport Player 10 0 20    puts the object at a world position
+//   at 3   aim Player Animals/Lion     turns the object about the vertical to face another
 //   at 4   set Lion Enemy2.hp 10 writes a designer field (the value as in a scene file)
 //   at 4   print Lion Enemy2.hp  prints a field, a component ("Enemy2") or the object
 //   at 5   expect Lion Enemy2.hp 10   fails the run when the field holds anything else
@@ -31,7 +33,7 @@ struct ScriptCommand {
   bool byFrame = false;
   double at = 0.0;        // seconds, when !byFrame
   long long frame = 0;    // when byFrame
-  std::string verb;       // key, press, button, touch, mouse, tap, call, set, print, expect, timescale, load, echo, quit
+  std::string verb;       // key, press, button, touch, mouse, tap, call, teleport, aim, set, print, expect, timescale, load, echo, quit
   std::vector<std::string> args;
 };
 

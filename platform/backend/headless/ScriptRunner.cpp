@@ -207,6 +207,20 @@ void ScriptRunner::execute(const ScriptCommand& c) {
     if (!o) return;
     Value arg = a.size() > 2 ? toValue(scriptValue(a[2])) : Value{};
     if (!world_.sendMessage(*o, Name(a[1]), arg)) fail(c, "no component of " + World::pathOf(*o) + " takes " + a[1]);
+  } else if (c.verb == "teleport") {
+    GameObject* o = object(a[0]);
+    double x = 0, y = 0, z = 0;
+    if (!o || !number(a[1], x) || !number(a[2], y) || !number(a[3], z)) return;
+    o->transform().setPosition(Vec3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)));
+  } else if (c.verb == "aim") {
+    // Turns about the vertical only, as a walker turns: the object stays upright.
+    GameObject* o = object(a[0]);
+    GameObject* target = o ? object(a[1]) : nullptr;
+    if (!target) return;
+    Vec3 d = target->transform().position() - o->transform().position();
+    d.y = 0.f;
+    if (sqrLength(d) < 1e-8f) return fail(c, World::pathOf(*o) + " stands on " + World::pathOf(*target));
+    o->transform().setRotation(Quat::lookRotation(d));
   } else if (c.verb == "set" || c.verb == "expect") {
     GameObject* o = object(a[0]);
     if (!o) return;

@@ -1,0 +1,274 @@
+#include "game/animals/Enemy2.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "game/animals/SpawnPoints.hpp"
+#include "game/animals/Stats.hpp"
+#include "game/level/GameController2.hpp"
+#include "platform/animation/Animation.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/core/Random.hpp"
+#include "platform/core/Register.hpp"
+#include "platform/math/Quat.hpp"
+#include "platform/physics/CapsuleCollider.hpp"
+#include "platform/physics/Rigidbody.hpp"
+
+namespace sv::game {
+
+SV_REGISTER_COMPONENT(Enemy2)
+
+void Enemy2::describe(Describe<Enemy2>& d) {
+  d.field("animal", &Enemy2::animal)
+      .field("Myself", &Enemy2::Myself)
+      .field("walkSpeed", &Enemy2::walkSpeed)
+      .field("runSpeed", &Enemy2::runSpeed)
+      .field("targetPosition", &Enemy2::targetPosition)
+      .field("timethink", &Enemy2::timethink)
+      .field("timethinkShootPanic", &Enemy2::timethinkShootPanic)
+      .field("timethinkClosePanic", &Enemy2::timethinkClosePanic)
+      .field("hp", &Enemy2::hp)
+      .field("maxRange", &Enemy2::maxRange)
+      .field("attackRange", &Enemy2::attackRange)
+      .field("moneyAward", &Enemy2::moneyAward)
+      .field("anims", &Enemy2::anims)
+      .field("idle1AnimName", &Enemy2::idle1AnimName)
+      .field("idle2AnimName", &Enemy2::idle2AnimName)
+      .field("walkAnimName", &Enemy2::walkAnimName)
+      .field("runAnimName", &Enemy2::runAnimName)
+      .field("deathAnimName", &Enemy2::deathAnimName)
+      .field("attackAnimName", &Enemy2::attackAnimName)
+      .field("body", &Enemy2::body)
+      // What the code keeps, for dumps and scripts.
+      .field("currentAnimation", &Enemy2::currentAnimation)
+      .field("panic", &Enemy2::panic)
+      .field("started", &Enemy2::started)
+      .field("getAnimal", &Enemy2::getAnimal)
+      .method("Shoot", &Enemy2::Shoot)
+      .method("GetAnimal", &Enemy2::GetAnimal)
+      .method("Resurrection", &Enemy2::Resurrection);
+}
+
+void Enemy2::awake() {
+  myTransform = &transform();
+  rb = getComponent<Rigidbody>();
+  playerTagName_ = Name(playerTag);
+}
+
+void Enemy2::start() { startCoroutine(Begin()); }
+
+Routine Enemy2::Begin() {
+  if (GameController2* gc = GameController2::Instance.get()) {
+    player = gc->playerFirstPerson;
+    if (GameObject* p = player.get()) playerTransform = &p->transform();
+  }
+  // Integer products as the designer's ranges are whole units; in 64 bits, so that a huge
+  // range cannot overflow.
+  sqrMaxRange = static_cast<float>(std::int64_t{maxRange} * maxRange);
+  sqrAttackRange = static_cast<float>(std::int64_t{attackRange} * attackRange);
+  co_await wait::seconds(delay);
+  started = true;
+}
+
+Rigidbody* Enemy2::rigidbody() const { return rb.get(); }
+
+Animation* Enemy2::animation() const {
+  if (Animation* a = anim_.get()) return a;
+  // Looked up on demand: the model part may be built or assigned after creation.
+  Animation* found = nullptr;
+  if (Transform* part = Myself.get()) found = part->gameObject().getComponent<Animation>();
+  anim_ = found;
+  return found;
+}
+
+void Enemy2::setCurrent(const std::string& clip) {
+  currentAnimation = clip;
+  currentName_ = Name(clip);
+  // The order of the tests decides a clip that has two roles: idle, then walk, then run.
+  if (clip == idle1AnimName || clip == idle2AnimName)
+    role_ = Role::Idle;
+  else if (clip == walkAnimName)
+    role_ = Role::Walk;
+  else if (clip == runAnimName)
+    role_ = Role::Run;
+  else
+    role_ = Role::Other;
+}
+
+void Enemy2::crossFadeCurrent() {
+  if (Animation* a = animation(); a && !currentName_.empty()) a->crossFade(currentName_);
+}
+
+void Enemy2::drawTarget() {
+  Random& rng = random();
+  const int x = rng.range(minWorldX, maxWorldX);
+  const int z = rng.range(minWorldZ, maxWorldZ);
+  targetPosition = Vec3(static_cast<float>(x), 0.f, static_cast<float>(z));
+}
+
+bool Enemy2::drawClip() {
+  if (anims.empty()) {
+    // Nothing to draw from: the animal keeps the clip it has (and so its movement) rather
+    // than reading past the end of the list.
+    if (!warnedNoClips_) {
+      Log::warning(gameObject().name() + ": the anims list is empty; the animal keeps its current clip");
+      warnedNoClips_ = true;
+    }
+    return false;
+  }
+  const int i = random().range(0, static_cast<int>(anims.size()));
+  setCurrent(anims[static_cast<std::size_t>(i)]);
+  return true;
+}
+
+void Enemy2::update() {
+  const Time& t = time();
+  if (hp <= 0 || t.timeScale < 0.01f) return;
+  const float dt = t.deltaTime;
+
+  if (timethink <= 0.f) {
+    drawTarget();
+    timethink = random().range(2.1f, 10.f);
+    if (drawClip()) crossFadeCurrent();
+    panic = false;
+  } else {
+    timethink -= dt;
+  }
+
+  if (Animation* a = animation(); a && !a->isPlaying()) crossFadeCurrent();
+
+  Rigidbody* body_ = rigidbody();
+  if (role_ == Role::Idle) {
+    if (started && body_) body_->setIsKinematic(true);
+    return;
+  }
+  if (body_) body_->setIsKinematic(false);
+
+  Transform& me = transform();
+  Vec3 position = me.position();
+  targetPosition.y = position.y;
+  const Vec3 toTarget = targetPosition - position;
+  // An animal standing on its target has no direction to turn to: it keeps its heading
+  // instead of being swung round to the world's forward.
+  if (sqrLength(toTarget) > 1e-10f)
+    me.setRotation(Quat::lerp(me.rotation(), Quat::lookRotation(normalized(toTarget)), 5.f * dt));
+
+  float speed = 0.f;
+  if (role_ == Role::Walk)
+    speed = walkSpeed;
+  else if (role_ == Role::Run)
+    speed = runSpeed;
+  else
+    return;
+  me.setPosition(moveTowards(position, targetPosition, speed * dt));
+}
+
+void Enemy2::fixedUpdate() {
+  if (hp <= 0) return;
+  const Transform* target = playerTransform.get();
+  if (!player.get() || !target) return;
+  timeToCalcDistance -= time().deltaTime;
+  if (timeToCalcDistance > 0.f) return;
+  timeToCalcDistance = 0.1f;
+
+  heading = transform().position() - target->position();
+  const float sq = sqrLength(heading);
+  if (!(sq < sqrMaxRange)) return;
+  GameController2* gc = GameController2::Instance.get();
+  if (animal == Animal::lion && gc && !gc->playerInCar) {
+    if (sq <= sqrAttackRange)
+      CloserAttack(timethinkClosePanic);
+    else
+      Attack(timethinkClosePanic);
+  } else {
+    Panic(timethinkClosePanic);
+  }
+}
+
+void Enemy2::Panic(float _timethink) {
+  if (panic) return;
+  panic = true;
+  drawTarget();
+  // No cross-fade: the run clip follows when the playing clip ends, while the run speed
+  // applies at once because speed follows the name.
+  setCurrent(runAnimName);
+  timethink = _timethink;
+}
+
+void Enemy2::Attack(float _timethink) {
+  if (const Transform* p = playerTransform.get()) targetPosition = p->position();
+  timethink = _timethink;
+  setCurrent(runAnimName);
+  crossFadeCurrent();
+}
+
+void Enemy2::CloserAttack(float _timethink) {
+  if (const Transform* p = playerTransform.get()) targetPosition = p->position();
+  timethink = _timethink;
+  setCurrent(attackAnimName);
+  crossFadeCurrent();
+  if (GameController2* gc = GameController2::Instance.get()) gc->PlayerDamaged();
+}
+
+void Enemy2::Shoot() {
+  if (hp >= 1) Panic(timethinkShootPanic);
+}
+
+void Enemy2::ApplyDamage(int damage, Vec3 /*velosity*/) {
+  if (hp <= 0) return;
+  // Wider arithmetic: a huge (or negative) damage must not overflow the hit points.
+  const std::int64_t left = std::int64_t{hp} - damage;
+  hp = static_cast<int>(std::clamp<std::int64_t>(left, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  if (hp > 0) return;
+  if (Animation* a = animation()) a->crossFade(deathAnimName);
+  if (Rigidbody* r = rigidbody()) {
+    r->setIsKinematic(false);
+    r->setDrag(10.f);
+    r->setConstraints(RigidbodyConstraints::None);
+  }
+  if (CapsuleCollider* c = body.get()) {
+    c->setIsTrigger(true);
+    c->setRadius(c->radius() * 1.5f);
+  }
+}
+
+void Enemy2::onTriggerEnter(Collider& other) {
+  if (!other.gameObject().compareTag(playerTagName_) || getAnimal) return;
+  getAnimal = true;
+  GetAnimal();
+}
+
+void Enemy2::GetAnimal() {
+  GameController2* gc = GameController2::Instance.get();
+  if (gc) {
+    gc->PlayerReward(moneyAward);
+    if (SpawnPoints* population = gc->animalSpawnPoints.get())
+      world().sendMessage(population->gameObject(), "Resurrection", Ref<GameObject>(&gameObject()));
+    if (Stats* stats = gc->stats.get()) stats->Kill(animal);
+  }
+  // The animal's map icon, when it has one, takes its markers off the map.
+  world().sendMessage(gameObject(), "OnDead");
+  gameObject().setActive(false);
+}
+
+void Enemy2::Resurrection() {
+  getAnimal = false;
+  GameController2* gc = GameController2::Instance.get();
+  SpawnPoints* population = gc ? gc->animalSpawnPoints.get() : nullptr;
+  if (population) transform().setPosition(population->GetFarSpawnPoint(playerTransform.get()));
+  hp = 100;
+  if (Rigidbody* r = rigidbody()) {
+    r->setIsKinematic(false);
+    r->setDrag(1.f);
+    r->setConstraints(RigidbodyConstraints::FreezeRotationX | RigidbodyConstraints::FreezeRotationZ);
+  }
+  if (CapsuleCollider* c = body.get()) {
+    c->setIsTrigger(false);
+    c->setRadius(c->radius() / 1.5f);
+  }
+  if (drawClip()) crossFadeCurrent();
+  panic = false;
+}
+
+}  // namespace sv::game

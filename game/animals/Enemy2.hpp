@@ -1,0 +1,117 @@
+#pragma once
+// One animal of the hunting level, whatever its kind: it wanders between random map points
+// with its clips, flees from shots and from a player who comes near, and (the lion only)
+// charges and strikes a player on foot. Bullets lower its hit points through its hit zones;
+// at zero it becomes a carcass whose body is an enlarged trigger, and the player's walking
+// into it collects it: reward, kill count, hidden, and back later far from the player.
+#include <string>
+#include <vector>
+
+#include "game/animals/Animal.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Name.hpp"
+#include "platform/core/Object.hpp"
+#include "platform/math/Vector.hpp"
+
+namespace sv {
+class Animation;
+class CapsuleCollider;
+class Rigidbody;
+template <class T>
+class Describe;
+}  // namespace sv
+
+namespace sv::game {
+
+class Enemy2 : public Behaviour {
+  SV_COMPONENT(Enemy2, Behaviour)
+
+ public:
+  // Designer fields.
+  Animal animal = Animal::rabbit;
+  // The model part whose animation every cross-fade and the is-playing query go to.
+  Ref<Transform> Myself;
+  float walkSpeed = 3.f;  // units per second while the walk clip is current
+  float runSpeed = 5.f;   // units per second while the run clip is current
+  // Where the animal heads: a random map point, or the player's position.
+  Vec3 targetPosition{0.f};
+  // Seconds left before the next random choice; 0 makes the first choice on the first frame.
+  float timethink = 0.f;
+  float timethinkShootPanic = 10.f;
+  float timethinkClosePanic = 6.f;
+  int hp = 100;  // above 0 exactly while alive
+  int maxRange = 20;     // units: the radius of the proximity check
+  int attackRange = 0;   // units: a lion strikes within it (inclusive) instead of charging
+  int moneyAward = 10000;
+  // Clips among which each think step picks one. An empty list keeps the current clip.
+  std::vector<std::string> anims;
+  std::string idle1AnimName, idle2AnimName, walkAnimName, runAnimName;
+  std::string deathAnimName = "death";
+  std::string attackAnimName;
+  // Solid while alive; an enlarged trigger while dead.
+  Ref<CapsuleCollider> body;
+
+  // Subtracts damage; at zero or below the animal dies. velosity is ignored here.
+  void ApplyDamage(int damage, Vec3 velosity);
+  // A rifle shot was heard: a living animal flees.
+  void Shoot();
+  // Collects the carcass: reward, respawn request, kill count, icons off, hidden.
+  void GetAnimal();
+  // Back to life at the spawn point farthest from the player (called after re-activation).
+  void Resurrection();
+
+  // State the code keeps, readable in dumps and scripts.
+  const std::string& currentAnimationName() const { return currentAnimation; }
+  bool isPanicking() const { return panic; }
+  bool isStarted() const { return started; }
+  bool collected() const { return getAnimal; }
+
+  void awake() override;
+  void start() override;
+  void update() override;
+  void fixedUpdate() override;
+  void onTriggerEnter(Collider& other) override;
+
+  static void describe(Describe<Enemy2>& d);
+
+ private:
+  // Which movement the current clip stands for; worked out when the clip changes, so the
+  // per-frame step compares no strings.
+  enum class Role { Idle, Walk, Run, Other };
+
+  void Panic(float _timethink);
+  void Attack(float _timethink);
+  void CloserAttack(float _timethink);
+  Routine Begin();
+  void drawTarget();
+  // Picks a random entry of anims as the current clip; false when the list is empty.
+  bool drawClip();
+  void setCurrent(const std::string& clip);
+  void crossFadeCurrent();
+  Animation* animation() const;
+  Rigidbody* rigidbody() const;
+
+  // Bounds of random targets: the same for every animal and level (max exclusive).
+  int minWorldX = 0, minWorldZ = 0;
+  int maxWorldX = 1000, maxWorldZ = 1000;
+  std::string currentAnimation;
+  Name currentName_;
+  Role role_ = Role::Other;
+  Ref<GameObject> player;
+  Ref<Transform> myTransform;
+  Ref<Transform> playerTransform;
+  float sqrMaxRange = 0.f, sqrAttackRange = 0.f;
+  float timeToCalcDistance = 0.1f;
+  bool panic = false;
+  Ref<Rigidbody> rb;
+  mutable Ref<Animation> anim_;  // found on first use
+  bool started = false;
+  float delay = 5.f;  // seconds of scaled time before idle phases become kinematic
+  Vec3 heading{0.f};
+  std::string playerTag = "PlayerFPS";
+  Name playerTagName_;
+  bool getAnimal = false;
+  bool warnedNoClips_ = false;
+};
+
+}  // namespace sv::game

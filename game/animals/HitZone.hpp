@@ -1,0 +1,11 @@
+#pragma once
+// What the two hit zones of an animal share: a bullet's hit becomes damage to the Enemy2 of
+// the zone's root, then the kit's base reaction sounds and shows the impact.
+#include "platform/weapons/HitReaction.hpp"
+
+namespace sv::game {
+
+// `multiplier` scales the bullet's damage (3 for a head, 1 for a body).
+void hitAnimal(HitReaction& zone, const RaycastHit& hit, Bullet& bullet, int multiplier);
+
+}  // namespace sv::game

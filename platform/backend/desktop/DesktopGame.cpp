@@ -1,0 +1,249 @@
+#include "platform/backend/desktop/DesktopGame.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <filesystem>
+#include <optional>
+
+#include <SDL.h>
+#include <fmt/format.h>
+
+#include "platform/backend/desktop/AudioDevice.hpp"
+#ifdef SAVANNA_DESKTOP_RENDER_MODEL
+#include "platform/backend/desktop/FrameCollector.hpp"
+#include "platform/render/Screen.hpp"
+#endif
+#include "platform/backend/desktop/Gl.hpp"
+#include "platform/backend/desktop/Gui.hpp"
+#include "platform/backend/desktop/InputBridge.hpp"
+#include "platform/backend/desktop/SceneRenderer.hpp"
+#include "platform/backend/desktop/Screenshot.hpp"
+#include "platform/backend/desktop/Window.hpp"
+#include "platform/audio/Audio.hpp"
+#include "platform/backend/headless/ScriptRunner.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/core/World.hpp"
+#include "platform/input/Input.hpp"
+#include "platform/scene/SceneFiles.hpp"
+#include "platform/storage/Settings.hpp"
+
+namespace sv::desktop {
+
+namespace {
+
+constexpr int kDefaultWidth = 1280, kDefaultHeight = 720;
+constexpr int kMinSize = 160, kMaxSize = 16384;
+
+void logLine(std::string_view text) { Log::write(LogLevel::Info, "desktop", text); }
+
+}  // namespace
+
+bool parseWindowSize(std::string_view text, int& width, int& height) {
+  auto trim = [](std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+  };
+  auto x = text.find_first_of("xX");
+  if (x == std::string_view::npos) return false;
+  auto number = [](std::string_view s, int& out) {
+    if (s.empty()) return false;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && end == s.data() + s.size() && out >= kMinSize && out <= kMaxSize;
+  };
+  int w = 0, h = 0;
+  if (!number(trim(text.substr(0, x)), w) || !number(trim(text.substr(x + 1)), h)) return false;
+  width = w;
+  height = h;
+  return true;
+}
+
+std::string settingsPathFor(const std::string& profileDir) {
+  if (profileDir.empty()) return Settings::defaultPath().string();
+  return (std::filesystem::path(profileDir) / "settings.db").string();
+}
+
+DesktopRun runDesktop(const DesktopOptions& o, std::ostream& out) {
+  DesktopRun result;
+  std::optional<Script> script;
+  if (!o.script.empty()) {
+    std::string error;
+    script = Script::load(o.script, error);
+    if (!script) {
+      out << error << "\n";
+      result.exitCode = 2;
+      return result;
+    }
+  }
+
+  World world;
+  if (o.seed >= 0) world.random().setSeed(static_cast<std::uint64_t>(o.seed));
+  auto& files = world.service<SceneFiles>();
+  if (!o.contentDir.empty()) files.setContentDir(o.contentDir);
+
+  // A scripted run is a test or a demonstration: it leaves the player's own settings alone
+  // unless a profile is named.
+  Settings own = (script && o.profileDir.empty() && o.settingsFile.empty())
+                     ? Settings()
+                     : Settings(o.settingsFile.empty() ? settingsPathFor(o.profileDir) : o.settingsFile);
+  Settings& settings = o.adoptSettings ? o.adoptSettings(world, std::move(own)) : own;
+
+  WindowConfig cfg;
+  cfg.width = settings.getInt(kWindowWidthKey, kDefaultWidth);
+  cfg.height = settings.getInt(kWindowHeightKey, kDefaultHeight);
+  if (cfg.width < kMinSize || cfg.width > kMaxSize || cfg.height < kMinSize || cfg.height > kMaxSize) {
+    cfg.width = kDefaultWidth;
+    cfg.height = kDefaultHeight;
+  }
+  if (o.width > 0 && o.height > 0) {
+    cfg.width = o.width;
+    cfg.height = o.height;
+  }
+  cfg.fullscreen = o.fullscreen || (!o.windowed && settings.getInt(kFullscreenKey, 0) != 0);
+  cfg.hidden = o.hidden;
+  // A scripted run takes as long as its frames take to draw, never waiting for the screen.
+  cfg.vsync = !script;
+
+  std::string error;
+  auto window = Window::open(cfg, error);
+  if (!window) {
+    out << "savanna: cannot open a window: " << error << "\n";
+    result.noDisplay = true;
+    return result;
+  }
+  logLine("drawing with " + window->glDescription());
+
+  SceneRenderer renderer;
+  if (!renderer.init(error)) {
+    out << "savanna: cannot draw: " << error << "\n";
+    result.exitCode = 1;
+    return result;
+  }
+  Gui gui;
+  if (!gui.init(*window, error)) logLine("no interface: " + error);
+  if (!gui.usingTrueType()) logLine("DejaVu Sans not found; the interface uses the built-in font");
+
+  AudioDevice audio;
+  if (!audio.open(error)) logLine("no sound: " + error);
+  float volume = static_cast<float>(std::clamp(settings.getInt(kVolumeKey, 100), 0, 100)) / 100.f;
+  audio.withMixer([&](Mixer& m) { m.setMasterVolume(volume); });
+
+  Input& input = world.service<Input>();
+  InputBridge bridge(input);
+  // Touches come as fingers, not as a second, made-up mouse.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+
+  ScriptRunner runner(world, out);
+  if (script) runner.setScript(std::move(*script));
+  if (!world.scenes().known(o.scene)) {
+    world.scenes().load(o.scene);  // the log says why
+    out << world.scenes().lastError() << "\n";
+    result.exitCode = 2;
+    return result;
+  }
+  world.scenes().load(o.scene);
+
+  Audio& audioModel = world.service<Audio>();
+  std::vector<AudioVoice> voices;
+#ifdef SAVANNA_DESKTOP_RENDER_MODEL
+  FrameCollector collector;
+#endif
+  FrameData frame;
+  const double fixedFrame = 1.0 / 60.0;
+  auto last = std::chrono::steady_clock::now();
+  bool running = true;
+  long long playedFrames = 0;
+  bool saved = false;
+  while (running && !world.quitRequested()) {
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    window->windowSize(ww, wh);
+    window->drawableSize(dw, dh);
+    bridge.setSizes(ww, wh, dw, dh);
+#ifdef SAVANNA_DESKTOP_RENDER_MODEL
+    Screen::of(world).setSize(dw, dh);  // what the game's layout and cameras measure against
+#endif
+
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      bool uiTook = gui.handle(e);
+      if (e.type == SDL_QUIT) running = false;
+      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        bridge.releaseAll();
+        bridge.setMouseCaptured(false);
+      }
+      if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat)
+        window->setFullscreen(!window->fullscreen());
+      bool mouseEvent = e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEMOTION || e.type == SDL_MOUSEWHEEL;
+      bridge.handle(e, uiTook && mouseEvent);
+    }
+    bridge.pollController();
+
+    // A scripted run keeps the headless runner's fixed frame time, so its script means the
+    // same in a window; play runs on the real clock.
+    auto now = std::chrono::steady_clock::now();
+    if (script) {
+      runner.frame(fixedFrame);
+    } else {
+      world.step(std::chrono::duration<double>(now - last).count());
+      ++playedFrames;
+    }
+    last = now;
+
+    audioModel.voices(voices);
+    audio.withMixer([&](Mixer& m) { m.sync(voices, audioModel.paused()); });
+
+    long long framesDone = script ? runner.frameIndex() : playedFrames;
+    bool lastFrame = o.frames >= 0 && framesDone >= o.frames;
+#ifdef SAVANNA_DESKTOP_RENDER_MODEL
+    collector.collect(world, frame);
+#else
+    frame.clear();
+#endif
+    // A scene without a camera still shows its sky.
+    if (frame.cameras.empty()) {
+      CameraView cam;
+      cam.position = {0.f, 2.f, -10.f};
+      frame.cameras.push_back(cam);
+    }
+    renderer.draw(frame, dw, dh);
+    gui.beginFrame(dh);
+    gui.endFrame();
+    if (lastFrame && !o.screenshot.empty()) {
+      glFinish();
+      Image img = readFramebuffer(dw, dh);
+      if (savePng(img, o.screenshot, error)) {
+        saved = true;
+        logLine(fmt::format("saved {} ({} x {})", o.screenshot, img.width, img.height));
+      } else {
+        out << "savanna: " << error << "\n";
+      }
+    }
+    window->swap();
+    if (lastFrame) break;
+  }
+
+  // Remember the window for next time (its windowed size only: a fullscreen run keeps the
+  // size it came from).
+  bool full = window->fullscreen();
+  if (settings.getInt(kFullscreenKey, 0) != (full ? 1 : 0)) settings.setInt(kFullscreenKey, full ? 1 : 0);
+  if (!full) {
+    int ww = 0, wh = 0;
+    window->windowSize(ww, wh);
+    if (ww >= kMinSize && wh >= kMinSize) {
+      if (settings.getInt(kWindowWidthKey, 0) != ww) settings.setInt(kWindowWidthKey, ww);
+      if (settings.getInt(kWindowHeightKey, 0) != wh) settings.setInt(kWindowHeightKey, wh);
+    }
+  }
+  if (settings.getInt(kVolumeKey, -1) != static_cast<int>(std::lround(volume * 100.f)))
+    settings.setInt(kVolumeKey, static_cast<int>(std::lround(volume * 100.f)));
+
+  out << fmt::format("ran {} frames ({:.3f} s) in a window, scene \"{}\", {} failure{}\n",
+                     script ? runner.frameIndex() : playedFrames, script ? runner.runTime() : world.time().unscaledTime,
+                     world.scenes().current(), runner.failures(), runner.failures() == 1 ? "" : "s");
+  if (!o.screenshot.empty() && !saved) result.exitCode = 1;
+  if (runner.failures() > 0) result.exitCode = 1;
+  return result;
+}
+
+}  // namespace sv::desktop

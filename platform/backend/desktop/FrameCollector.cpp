@@ -1,0 +1,178 @@
+#include "platform/backend/desktop/FrameCollector.hpp"
+
+#include <vector>
+
+#include "platform/backend/desktop/SceneRenderer.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/World.hpp"
+#include "platform/render/Camera.hpp"
+#include "platform/render/Light.hpp"
+#include "platform/render/MeshRenderer.hpp"
+#include "platform/render/Render.hpp"
+#include "platform/render/SpriteRenderer.hpp"
+
+namespace sv::desktop {
+
+static_assert(static_cast<int>(Primitive::Count) == static_cast<int>(PrimitiveType::Count),
+              "the backend builds every primitive the rendering model names");
+
+namespace {
+
+// The look of ground and grass: materials whose name says so get the per-place variation.
+float variationOf(const Material* m) {
+  if (!m) return 0.f;
+  if (m->hasProperty("_Variation")) return m->getFloat("_Variation");
+  const std::string& n = m->name();
+  for (const char* word : {"Ground", "ground", "Terrain", "terrain", "Grass", "grass", "Sand", "sand"})
+    if (n.find(word) != std::string::npos) return 1.f;
+  return 0.f;
+}
+
+}  // namespace
+
+glm::mat4 worldMatrix(const Transform& t) {
+  glm::mat4 local = trsMatrix(t.localPosition(), t.localRotation(), t.localScale());
+  return t.parent() ? worldMatrix(*t.parent()) * local : local;
+}
+
+MeshData toMeshData(const Mesh& mesh) {
+  MeshData d;
+  const auto& v = mesh.vertices();
+  const bool normals = mesh.normals().size() == v.size(), uv = mesh.uv().size() == v.size(),
+             colors = mesh.colors().size() == v.size();
+  d.vertices.resize(v.size());
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    MeshVertex& o = d.vertices[i];
+    o.position = v[i];
+    if (normals) o.normal = normalized(mesh.normals()[i]);
+    if (uv) o.uv = mesh.uv()[i];
+    if (colors) {
+      Color c = mesh.colors()[i];
+      o.color = Vec4(c.r, c.g, c.b, c.a);
+    }
+  }
+  d.indices = mesh.indices();
+  if (!normals) {
+    // Flat enough for a generated shape: area-weighted normals from the triangles, which
+    // point to the front of counter-clockwise faces in the engine's frame.
+    std::vector<Vec3> acc(v.size(), Vec3(0.f));
+    for (std::size_t i = 0; i + 2 < d.indices.size(); i += 3) {
+      std::uint32_t a = d.indices[i], b = d.indices[i + 1], c = d.indices[i + 2];
+      if (a >= v.size() || b >= v.size() || c >= v.size()) continue;
+      Vec3 n = -glm::cross(v[b] - v[a], v[c] - v[a]);
+      acc[a] += n;
+      acc[b] += n;
+      acc[c] += n;
+    }
+    for (std::size_t i = 0; i < v.size(); ++i) d.vertices[i].normal = normalized(acc[i]);
+  }
+  return d;
+}
+
+const MeshData* FrameCollector::converted(const Mesh& mesh) {
+  Converted& c = meshes_[mesh.id()];
+  if (c.version != mesh.version()) {
+    c.data = toMeshData(mesh);
+    c.version = mesh.version();
+  }
+  c.used = true;
+  return &c.data;
+}
+
+void FrameCollector::collect(World& world, FrameData& out) {
+  out.clear();
+  Render* render = world.findService<Render>();
+  if (!render) return;
+
+  static thread_local std::vector<Camera*> cameras;
+  render->camerasInDrawOrder(cameras);
+  int order = 0;
+  for (Camera* c : cameras) {
+    CameraView v;
+    const Transform& t = c->transform();
+    v.position = t.position();
+    v.rotation = t.rotation();
+    v.fieldOfView = c->usedFieldOfView();
+    v.nearClip = c->usedNear();
+    v.farClip = c->usedFar();
+    v.orthographic = c->orthographic;
+    v.orthographicSize = c->usedOrthographicSize();
+    v.viewport = c->rect;
+    v.depth = order++;  // already in drawing order
+    v.background = c->backgroundColor;
+    v.cullingMask = static_cast<std::uint32_t>(c->cullingMask);
+    switch (c->clearFlags) {
+      case CameraClear::Skybox: v.clear = CameraView::Clear::Sky; break;
+      case CameraClear::SolidColor: v.clear = CameraView::Clear::Color; break;
+      case CameraClear::Depth: v.clear = CameraView::Clear::Depth; break;
+      case CameraClear::Nothing: v.clear = CameraView::Clear::Nothing; break;
+    }
+    // A map seen from straight above, or any orthographic view, needs no fog.
+    v.fog = !c->orthographic;
+    out.cameras.push_back(v);
+  }
+
+  for (Light* l : render->lights()) {
+    if (!l->isActiveAndEnabled() || l->intensity <= 0.f) continue;
+    LightItem li;
+    li.type = l->lightType == sv::LightType::Directional ? LightType::Directional
+              : l->lightType == sv::LightType::Spot      ? LightType::Spot
+                                                         : LightType::Point;
+    li.position = l->transform().position();
+    li.direction = l->transform().forward();
+    li.color = l->color;
+    li.intensity = l->intensity;
+    li.range = l->range;
+    li.spotAngle = l->spotAngle;
+    // The sun first: the renderer takes the first directional light as the sun.
+    if (li.type == LightType::Directional && (out.lights.empty() || out.lights.front().type != LightType::Directional))
+      out.lights.insert(out.lights.begin(), li);
+    else
+      out.lights.push_back(li);
+  }
+
+  for (Renderer* r : render->renderers()) {
+    if (!r->isActiveAndEnabled()) continue;
+    DrawItem item;
+    const Material* m = r->drawnMaterial();
+    item.layer = static_cast<std::uint8_t>(r->layer());
+    item.model = worldMatrix(r->transform());
+    if (m) {
+      item.color = m->color();
+      item.emission = m->emission();
+      item.unlit = m->unlit();
+    }
+    item.variation = variationOf(m);
+    if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
+      const Mesh* mesh = mr->mesh();
+      if (!mesh || mesh->empty()) continue;
+      if (auto p = mesh->primitive()) {
+        item.mesh.primitive = static_cast<Primitive>(*p);
+      } else {
+        item.mesh.generated = converted(*mesh);
+        item.mesh.key = mesh->id();
+        item.mesh.version = mesh->version();
+        item.counterClockwise = true;
+      }
+    } else if (auto* sr = dynamic_cast<SpriteRenderer*>(r)) {
+      item.mesh.primitive = Primitive::Quad;
+      Vec2 size = sr->size;
+      item.model = item.model * glm::scale(glm::mat4(1.f), Vec3(sr->flipX ? -size.x : size.x, sr->flipY ? -size.y : size.y, 1.f));
+      Color tint = sr->color;
+      item.color = {item.color.r * tint.r, item.color.g * tint.g, item.color.b * tint.b, item.color.a * tint.a};
+      item.unlit = true;
+    } else {
+      continue;  // 3D text is drawn by the interface pass
+    }
+    out.items.push_back(item);
+  }
+
+  // Meshes no renderer drew for a while (a scene change) are let go.
+  if (++frames_ % 600 == 0) {
+    for (auto it = meshes_.begin(); it != meshes_.end();)
+      if (!it->second.used) it = meshes_.erase(it);
+      else (it++)->second.used = false;
+  }
+}
+
+}  // namespace sv::desktop

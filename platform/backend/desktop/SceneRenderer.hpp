@@ -1,0 +1,51 @@
+#pragma once
+// Draws a FrameData with OpenGL 3.3 core: per camera (in depth order, into its viewport) the
+// sky, then opaque meshes, then translucent ones, lit by the sun, a sky/ground ambient and up
+// to kMaxLights point and spot lights, with distance fog into the horizon colour. Needs a
+// current GL context for its whole life.
+#include <memory>
+#include <string>
+
+#include <glm/mat4x4.hpp>
+
+#include "platform/backend/desktop/FrameData.hpp"
+#include "platform/backend/desktop/GlProgram.hpp"
+#include "platform/backend/desktop/GpuMesh.hpp"
+
+namespace sv::desktop {
+
+// View and projection of a camera for a viewport of this aspect (width / height), in the
+// engine's left-handed frame, to GL clip space.
+glm::mat4 viewMatrix(const CameraView& camera);
+glm::mat4 projectionMatrix(const CameraView& camera, float aspect);
+// The item's world matrix from a position, rotation and scale.
+glm::mat4 trsMatrix(Vec3 position, Quat rotation, Vec3 scale);
+
+class SceneRenderer {
+ public:
+  static constexpr int kMaxLights = 8;
+
+  SceneRenderer() = default;
+  // Compiles the shaders and uploads the primitives; false with the reason.
+  bool init(std::string& error);
+  // Draws into the current framebuffer of this size in pixels.
+  void draw(const FrameData& frame, int width, int height);
+  MeshCache& meshes() { return *meshes_; }
+
+ private:
+  struct Locations {
+    int model, viewProj, normalMat, color, emission, variation, unlit, camPos, sunDir, sunColor, skyAmb, groundAmb,
+        lightCount, lightPos, lightDir, lightColor, fogColor, fogRange, fogOn;
+  };
+  void drawCamera(const FrameData& frame, const CameraView& cam, int width, int height);
+  void drawItems(const FrameData& frame, std::uint32_t mask, bool translucent);
+
+  GlProgram lit_, sky_;
+  Locations loc_{};
+  int skyInvViewProj_ = -1, skyZenith_ = -1, skyHorizon_ = -1, skySunDir_ = -1;
+  unsigned skyVao_ = 0;
+  std::unique_ptr<MeshCache> meshes_;
+  bool ready_ = false;
+};
+
+}  // namespace sv::desktop

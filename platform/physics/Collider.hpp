@@ -1,0 +1,79 @@
+#pragma once
+// Colliders: the shapes that collide, are hit by ray casts and report trigger contacts.
+//
+// A collider belongs to the rigid body of its own object, or else of its nearest parent that
+// has one (attachedRigidbody). A solid collider of a body is part of that body's shape; a
+// collider with no rigid body is static: it never moves by itself, and moving its transform
+// by code moves it at the next step.
+//
+// A trigger collider does not collide: it reports overlaps through onTriggerEnter, Stay and
+// Exit (the rule of which pairs report is in this folder's README). Changes of the trigger
+// flag, the size fields and the enabled flag take effect at the next physics step.
+#include <cstdint>
+#include <memory>
+
+#include "platform/core/Component.hpp"
+#include "platform/core/Fields.hpp"
+#include "platform/math/Vector.hpp"
+#include "platform/physics/Bounds.hpp"
+#include "platform/physics/fwd.hpp"
+
+namespace sv {
+
+class Collider : public Component {
+  SV_COMPONENT(Collider, Component)
+
+ public:
+  ~Collider() override;
+
+  bool isTrigger() const { return isTrigger_; }
+  void setIsTrigger(bool on);
+  // A disabled collider is out of the simulation; its contacts end with exit calls at the
+  // next step.
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool on);
+  // Enabled, and its object active in the hierarchy: the collider takes part in physics.
+  bool isLive() const { return live_ && enabled_; }
+
+  // The rigid body on this object or, failing that, on the nearest parent; nullptr when static.
+  Rigidbody* attachedRigidbody() const;
+
+  // World-space box around the shape as of the last step (or as placed now, before it).
+  Bounds bounds() const;
+
+  // The Bullet object of a static or trigger collider; nullptr for a solid collider of a
+  // rigid body (see Rigidbody::bulletBody) and before the collider first takes part.
+  const btCollisionObject* bulletObject() const;
+
+  static void describe(Describe<Collider>& d);
+
+  void awake() override;
+  void onEnable() override;
+  void onDisable() override;
+  void onDestroy() override;
+
+ protected:
+  Collider();
+  // The shape in the collider's own space, scaled by the transform's `scale`, centred on the
+  // origin (the caller places it at `center`). Never null.
+  virtual std::unique_ptr<btCollisionShape> makeShape(Vec3 scale) const = 0;
+  // Local offset of the shape's origin from the transform (the `center` field, or the
+  // corner placement of a terrain).
+  virtual Vec3 shapeOffset(Vec3 scale) const;
+  // True for colliders that stay static even under a rigid body (the ground).
+  virtual bool alwaysStatic() const { return false; }
+  // Size fields changed: the shape is rebuilt at the next step.
+  void shapeChanged();
+
+ private:
+  friend class Physics;
+  friend class Rigidbody;
+  struct State;
+
+  bool isTrigger_ = false;
+  bool enabled_ = true;
+  bool live_ = false;  // between onEnable and onDisable
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace sv

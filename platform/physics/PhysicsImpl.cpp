@@ -1,0 +1,648 @@
+#include "platform/physics/PhysicsImpl.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/core/Transform.hpp"
+#include "platform/core/World.hpp"
+
+namespace sv {
+
+using phys::ContactEvent;
+using phys::PairKey;
+using phys::PairRecord;
+
+namespace {
+
+constexpr int kStaticGroup = btBroadphaseProxy::StaticFilter;
+constexpr int kMovingGroup = btBroadphaseProxy::DefaultFilter;
+constexpr int kAll = btBroadphaseProxy::AllFilter;
+
+bool under(const Transform& t, const Transform* root) { return root && t.isChildOf(*root); }
+
+}  // namespace
+
+// ------------------------------------------------------------------------------------------
+// Pair rule and query helpers
+
+Physics::Impl::Side Physics::Impl::sideOf(const btCollisionObject* o) {
+  Side s;
+  if (o->getUserIndex() == phys::kColliderTag) {
+    auto* c = static_cast<const Collider*>(o->getUserPointer());
+    s.ours = true;
+    s.trigger = c->state_->trigger;
+    s.body = c->state_->body;
+    s.collider = c;
+  } else if (o->getUserIndex() == phys::kBodyTag) {
+    auto* rb = static_cast<const Rigidbody*>(o->getUserPointer());
+    s.ours = true;
+    s.body = rb;
+    s.dynamic = !rb->state_->kinematic;
+  }
+  return s;
+}
+
+bool Physics::Impl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+  if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+    return false;
+  Side a = sideOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+  Side b = sideOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+  if (!a.ours || !b.ours) return true;
+  // The parts of one body never touch each other, and its triggers do not see it.
+  if (a.body && a.body == b.body) return false;
+  if (a.trigger || b.trigger) return a.body || b.body;
+  return a.dynamic || b.dynamic;
+}
+
+bool Physics::Impl::ignored(const Collider* c, const QueryFilter& f) {
+  return c && f.ignore && under(c->transform(), f.ignore);
+}
+
+bool Physics::Impl::accepts(const btCollisionObject* o, const QueryFilter& f) {
+  if (o->getUserIndex2() == phys::kTriggerMark && !f.hitTriggers) return false;
+  if (!f.ignore) return true;
+  Side s = sideOf(o);
+  if (s.collider) return !ignored(s.collider, f);
+  if (s.body) return !under(s.body->transform(), f.ignore);
+  return true;
+}
+
+void Physics::Impl::fillHit(const btCollisionObject* o, int child, const btVector3& point, const btVector3& normal,
+                            float distance, RaycastHit& out) {
+  out = RaycastHit{};
+  out.point = toSv(point);
+  btVector3 n = normal;
+  out.normal = n.length2() > 0.f ? toSv(n.normalized()) : Vec3(0.f);
+  out.distance = distance;
+  out.object = o;
+  out.collider = colliderOf(o, child);
+  if (out.collider) {
+    out.rigidbody = out.collider->state_->body;
+    out.transform = &out.collider->transform();
+  }
+}
+
+void* Physics::Impl::VehicleRaycaster::castRay(const btVector3& from, const btVector3& to,
+                                               btVehicleRaycasterResult& result) {
+  struct Callback : btCollisionWorld::ClosestRayResultCallback {
+    using ClosestRayResultCallback::ClosestRayResultCallback;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
+      auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      return o->hasContactResponse() && o->getUserIndex2() != phys::kTriggerMark;
+    }
+  } cb(from, to);
+  world->rayTest(from, to, cb);
+  if (!cb.hasHit()) return nullptr;
+  result.m_hitPointInWorld = cb.m_hitPointWorld;
+  result.m_hitNormalInWorld = cb.m_hitNormalWorld.length2() > 0.f ? cb.m_hitNormalWorld.normalized() : btVector3(0, 1, 0);
+  result.m_distFraction = cb.m_closestHitFraction;
+  return const_cast<btCollisionObject*>(cb.m_collisionObject);
+}
+
+// ------------------------------------------------------------------------------------------
+// Set-up
+
+Physics::Impl::Impl(World& w) : world(w) {
+  dynamics.setGravity(toBt(gravity));
+  // Static objects sleep; the few that code moves get their boxes updated one by one.
+  dynamics.setForceUpdateAllAabbs(false);
+  dynamics.getPairCache()->setOverlapFilterCallback(&filter);
+  vehicleRaycaster.world = &dynamics;
+  receivers.resize(4);
+}
+
+Physics::Impl::~Impl() {
+  // Components normally leave first (the world destroys its objects before its services);
+  // whatever is left must not point into a world that goes.
+  for (Rigidbody* rb : bodies) {
+    dynamics.removeRigidBody(rb->state_->body.get());
+    rb->state_->inWorld = false;
+  }
+  for (Collider* c : standalone) {
+    dynamics.removeRigidBody(c->state_->object.get());
+    c->state_->inWorld = false;
+  }
+}
+
+btTransform Physics::Impl::bodyWorld(const Rigidbody& rb) {
+  const Transform& t = rb.transform();
+  return btTransform(toBt(t.rotation()), toBt(t.position()));
+}
+
+btTransform Physics::Impl::colliderWorld(const Collider& c) const {
+  const Transform& t = c.transform();
+  Quat r = t.rotation();
+  return btTransform(toBt(r), toBt(t.position() + r * c.shapeOffset(t.lossyScale())));
+}
+
+// ------------------------------------------------------------------------------------------
+// Bringing changes in (before each step)
+
+void Physics::Impl::queue(Collider& c) {
+  if (c.state_->queued) return;
+  c.state_->queued = true;
+  dirtyColliders.push_back(&c);
+}
+
+void Physics::Impl::queue(Rigidbody& rb) {
+  if (rb.state_->queued) return;
+  rb.state_->queued = true;
+  dirtyBodies.push_back(&rb);
+}
+
+void Physics::Impl::queueSubtree(Rigidbody& rb) {
+  for (Collider* c : rb.gameObject().getComponentsInChildren<Collider>(true)) queue(*c);
+}
+
+void Physics::Impl::markReshape(Rigidbody& rb) {
+  if (rb.state_->inReshape) return;
+  rb.state_->inReshape = true;
+  reshape.push_back(&rb);
+}
+
+void Physics::Impl::bringIn() {
+  // Bodies first: a collider attaches only to a body that takes part.
+  for (std::size_t i = 0; i < dirtyBodies.size(); ++i) {
+    Rigidbody* rb = dirtyBodies[i].get();
+    if (!rb) continue;
+    rb->state_->queued = false;
+    markReshape(*rb);
+  }
+  dirtyBodies.clear();
+  for (std::size_t i = 0; i < dirtyColliders.size(); ++i)
+    if (Collider* c = dirtyColliders[i].get()) reconcile(*c);
+  dirtyColliders.clear();
+  for (std::size_t i = 0; i < reshape.size(); ++i)
+    if (Rigidbody* rb = reshape[i].get()) rebuildBody(*rb);
+  reshape.clear();
+}
+
+void Physics::Impl::ensureShape(Collider& c) {
+  auto& s = *c.state_;
+  s.scale = c.transform().lossyScale();
+  auto shape = c.makeShape(s.scale);
+  if (s.object) s.object->setCollisionShape(shape.get());
+  s.shape = std::move(shape);
+  s.shapeDirty = false;
+}
+
+void Physics::Impl::detach(Collider& c) {
+  auto& s = *c.state_;
+  if (s.inWorld) removeStandalone(c);
+  if (s.body) {
+    auto& rs = *s.body->state_;
+    if (s.part) {
+      std::erase(rs.parts, &c);
+      markReshape(*s.body);
+    }
+    std::erase(s.body->colliders_, &c);
+  }
+  s.part = false;
+  s.body = nullptr;
+  s.child = -1;
+}
+
+void Physics::Impl::reconcile(Collider& c) {
+  auto& s = *c.state_;
+  s.queued = false;
+  bool live = c.isLive();
+  Rigidbody* want = nullptr;
+  if (live && !c.alwaysStatic()) {
+    Rigidbody* rb = c.gameObject().getComponentInParent<Rigidbody>();
+    if (rb && rb->state_->live) want = rb;
+  }
+  detach(c);
+  if (live != s.counted) {
+    s.counted = live;
+    live ? ++liveColliders : --liveColliders;
+  }
+  if (!live) return;
+  if (s.shapeDirty || !s.shape || c.transform().lossyScale() != s.scale) ensureShape(c);
+  s.body = want;
+  s.trigger = c.isTrigger_;
+  if (want) want->colliders_.push_back(&c);
+  if (want && !s.trigger) {
+    s.part = true;
+    want->state_->parts.push_back(&c);
+    markReshape(*want);
+  } else {
+    addStandalone(c);
+  }
+}
+
+void Physics::Impl::wakeStatic(btCollisionObject* o) {
+  // A sleeping static object and a sleeping body are never tested against each other, so
+  // a static collider that appears or moves is woken for one step: its new pairs get their
+  // first contact test even against bodies at rest.
+  if (o->getActivationState() != ISLAND_SLEEPING) return;
+  o->forceActivationState(ACTIVE_TAG);
+  resleep.push_back(o);
+}
+
+void Physics::Impl::addStandalone(Collider& c) {
+  auto& s = *c.state_;
+  if (!s.object) {
+    btRigidBody::btRigidBodyConstructionInfo info(0.f, nullptr, s.shape.get());
+    s.object = std::make_unique<btRigidBody>(info);
+    s.object->setUserIndex(phys::kColliderTag);
+    s.object->setUserPointer(&c);
+  } else {
+    s.object->setCollisionShape(s.shape.get());
+  }
+  btRigidBody* o = s.object.get();
+  bool follows = s.body != nullptr;  // a trigger riding on a body
+  int flags = o->getCollisionFlags() &
+              ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
+                btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  flags |= follows ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+  if (s.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  o->setCollisionFlags(flags);
+  o->setUserIndex2(s.trigger ? phys::kTriggerMark : 0);
+  btTransform xf = colliderWorld(c);
+  o->setWorldTransform(xf);
+  o->setInterpolationWorldTransform(xf);
+  o->setLinearVelocity(btVector3(0, 0, 0));
+  o->setAngularVelocity(btVector3(0, 0, 0));
+  s.stamp = c.transform().changeStamp();
+  dynamics.addRigidBody(o, follows ? kMovingGroup : kStaticGroup, follows ? kAll : kAll ^ kStaticGroup);
+  if (follows) {
+    o->forceActivationState(DISABLE_DEACTIVATION);
+  } else {
+    o->forceActivationState(ISLAND_SLEEPING);
+    wakeStatic(o);
+  }
+  s.inWorld = true;
+  s.slot = static_cast<std::uint32_t>(standalone.size());
+  standalone.push_back(&c);
+}
+
+void Physics::Impl::removeStandalone(Collider& c) {
+  auto& s = *c.state_;
+  btRigidBody* o = s.object.get();
+  dynamics.removeRigidBody(o);
+  std::erase(resleep, static_cast<btCollisionObject*>(o));
+  Collider* last = standalone.back();
+  standalone[s.slot] = last;
+  last->state_->slot = s.slot;
+  standalone.pop_back();
+  s.slot = phys::kNoSlot;
+  s.inWorld = false;
+}
+
+void Physics::Impl::addBody(Rigidbody& rb) {
+  auto& s = *rb.state_;
+  dynamics.addRigidBody(s.body.get(), kMovingGroup, kAll);
+  s.inWorld = true;
+  s.slot = static_cast<std::uint32_t>(bodies.size());
+  bodies.push_back(&rb);
+}
+
+void Physics::Impl::removeBody(Rigidbody& rb) {
+  auto& s = *rb.state_;
+  dynamics.removeRigidBody(s.body.get());
+  Rigidbody* last = bodies.back();
+  bodies[s.slot] = last;
+  last->state_->slot = s.slot;
+  bodies.pop_back();
+  s.slot = phys::kNoSlot;
+  s.inWorld = false;
+}
+
+void Physics::Impl::applyProps(Rigidbody& rb) {
+  auto& s = *rb.state_;
+  btRigidBody* b = s.body.get();
+  s.kinematic = rb.isKinematic_;
+  if (s.kinematic) {
+    b->setMassProps(0.f, btVector3(0, 0, 0));
+  } else {
+    float mass = std::max(rb.mass_, 1e-4f);
+    btVector3 inertia(0, 0, 0);
+    b->getCollisionShape()->calculateLocalInertia(mass, inertia);
+    // A body without solid parts (all triggers) still needs to turn like something.
+    if (!(inertia.x() > 0.f && inertia.y() > 0.f && inertia.z() > 0.f) || !std::isfinite(inertia.length2()))
+      inertia = btVector3(1, 1, 1) * (0.1f * mass);
+    b->setMassProps(mass, inertia);
+  }
+  // setMassProps marks a massless body static; a kinematic one must not be, or Bullet stops
+  // deriving its velocity from its moves.
+  int flags = b->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+  if (s.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  b->setCollisionFlags(flags);
+  b->updateInertiaTensor();
+
+  auto freeze = [&](RigidbodyConstraints f) { return hasAll(rb.constraints_, f) ? 0.f : 1.f; };
+  using C = RigidbodyConstraints;
+  b->setLinearFactor(btVector3(freeze(C::FreezePositionX), freeze(C::FreezePositionY), freeze(C::FreezePositionZ)));
+  b->setAngularFactor(btVector3(freeze(C::FreezeRotationX), freeze(C::FreezeRotationY), freeze(C::FreezeRotationZ)));
+  // Drag is ours (Bullet's damping tops out at 1 and follows another curve).
+  b->setDamping(0.f, 0.f);
+  if (rb.useGravity_) {
+    b->setFlags(b->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+    b->setGravity(toBt(gravity));
+  } else {
+    b->setFlags(b->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    b->setGravity(btVector3(0, 0, 0));
+  }
+  if (s.kinematic) {
+    b->setLinearVelocity(btVector3(0, 0, 0));
+    b->setAngularVelocity(btVector3(0, 0, 0));
+  }
+}
+
+void Physics::Impl::rebuildBody(Rigidbody& rb) {
+  auto& s = *rb.state_;
+  s.inReshape = false;
+  if (s.inWorld) removeBody(rb);
+  if (!s.live || !s.body) return;
+  btRigidBody* b = s.body.get();
+  btTransform bw = bodyWorld(rb);
+  std::unique_ptr<btCompoundShape> compound;
+  btCollisionShape* shape = nullptr;
+  s.childParts = false;
+  if (s.parts.size() == 1 && &s.parts[0]->gameObject() == &rb.gameObject() &&
+      s.parts[0]->shapeOffset(s.parts[0]->state_->scale) == Vec3(0.f)) {
+    // The common case: one shape on the body's own object, centred on it.
+    Collider& c = *s.parts[0];
+    c.state_->child = 0;
+    c.state_->local = btTransform::getIdentity();
+    shape = c.state_->shape.get();
+  } else {
+    compound = std::make_unique<btCompoundShape>(s.parts.size() > 8, static_cast<int>(s.parts.size()));
+    btTransform inv = bw.inverse();
+    for (std::size_t i = 0; i < s.parts.size(); ++i) {
+      Collider& c = *s.parts[i];
+      c.state_->child = static_cast<int>(i);
+      c.state_->local = inv * colliderWorld(c);
+      c.state_->stamp = c.transform().changeStamp();
+      compound->addChildShape(c.state_->local, c.state_->shape.get());
+      if (&c.gameObject() != &rb.gameObject()) s.childParts = true;
+    }
+    shape = compound.get();
+  }
+  b->setCollisionShape(shape);
+  s.compound = std::move(compound);
+  applyProps(rb);
+  b->setWorldTransform(bw);
+  b->setInterpolationWorldTransform(bw);
+  s.stamp = rb.transform().changeStamp();
+  addBody(rb);
+  b->activate(true);
+}
+
+void Physics::Impl::syncTransforms() {
+  for (Rigidbody* rb : bodies) {
+    auto& s = *rb->state_;
+    btRigidBody* b = s.body.get();
+    const Transform& t = rb->transform();
+    std::uint32_t stamp = t.changeStamp();
+    if (stamp != s.stamp) {
+      // Moved by code: dynamic bodies are teleported (keeping their velocity), kinematic
+      // ones jump there without sweeping what lies between.
+      s.stamp = stamp;
+      btTransform xf = bodyWorld(*rb);
+      b->setWorldTransform(xf);
+      b->setInterpolationWorldTransform(xf);
+      b->activate(true);
+      // A code move may also have scaled it: parts are rebuilt at the next step.
+      for (Collider* c : s.parts)
+        if (c->transform().lossyScale() != c->state_->scale) {
+          c->state_->shapeDirty = true;
+          queue(*c);
+        }
+    }
+    if (s.hasTarget) {
+      s.hasTarget = false;
+      s.targetApplied = true;
+      b->setWorldTransform(s.target);
+      // A kinematic body keeps its old interpolation placement, from which Bullet derives
+      // the velocity it pushes others with.
+      if (!s.kinematic) b->setInterpolationWorldTransform(s.target);
+      b->activate(true);
+    }
+    if (s.childParts) {
+      btTransform inv;
+      bool haveInv = false;
+      for (Collider* c : s.parts) {
+        auto& cs = *c->state_;
+        if (&c->gameObject() == &rb->gameObject()) continue;
+        std::uint32_t cst = c->transform().changeStamp();
+        if (cst == cs.stamp) continue;
+        cs.stamp = cst;
+        if (!haveInv) inv = bodyWorld(*rb).inverse(), haveInv = true;
+        btTransform local = inv * colliderWorld(*c);
+        if (local == cs.local) continue;
+        cs.local = local;
+        s.compound->updateChildTransform(cs.child, local, true);
+      }
+    }
+  }
+  for (Collider* c : standalone) {
+    auto& s = *c->state_;
+    std::uint32_t stamp = c->transform().changeStamp();
+    if (stamp == s.stamp) continue;
+    s.stamp = stamp;
+    if (c->transform().lossyScale() != s.scale) {
+      // Rebuilt at the next step, when the object can leave and re-enter the world.
+      s.shapeDirty = true;
+      queue(*c);
+    }
+    btTransform xf = colliderWorld(*c);
+    btRigidBody* o = s.object.get();
+    o->setWorldTransform(xf);
+    o->setInterpolationWorldTransform(xf);
+    if (!s.body) {
+      dynamics.updateSingleAabb(o);
+      wakeStatic(o);
+    }
+  }
+}
+
+void Physics::Impl::writeBack(float dt) {
+  for (Rigidbody* rb : bodies) {
+    auto& s = *rb->state_;
+    btRigidBody* b = s.body.get();
+    if (s.kinematic) {
+      if (!s.targetApplied) continue;
+    } else {
+      if (!b->isActive()) continue;
+      if (rb->drag_ > 0.f) b->setLinearVelocity(b->getLinearVelocity() * std::max(0.f, 1.f - rb->drag_ * dt));
+      if (rb->angularDrag_ > 0.f)
+        b->setAngularVelocity(b->getAngularVelocity() * std::max(0.f, 1.f - rb->angularDrag_ * dt));
+    }
+    s.targetApplied = false;
+    const btTransform& xf = b->getWorldTransform();
+    Transform& t = rb->transform();
+    t.setPositionAndRotation(toSv(xf.getOrigin()), toSv(xf.getRotation()));
+    s.stamp = t.changeStamp();
+    if (s.childParts)
+      for (Collider* c : s.parts) c->state_->stamp = c->transform().changeStamp();
+  }
+}
+
+// ------------------------------------------------------------------------------------------
+// Trigger contacts
+
+void Physics::Impl::gatherContacts() {
+  touching.clear();
+  const int n = dispatcher.getNumManifolds();
+  for (int i = 0; i < n; ++i) {
+    btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    const btCollisionObject* a = m->getBody0();
+    const btCollisionObject* b = m->getBody1();
+    if (a->getUserIndex2() != phys::kTriggerMark && b->getUserIndex2() != phys::kTriggerMark) continue;
+    // A manifold keeps points a little apart from each other too; only a point of overlap
+    // counts as touching.
+    const btManifoldPoint* touch = nullptr;
+    for (int j = 0, np = m->getNumContacts(); j < np; ++j)
+      if (m->getContactPoint(j).getDistance() <= 0.f) {
+        touch = &m->getContactPoint(j);
+        break;
+      }
+    if (!touch) continue;
+    Collider* ca = colliderOf(a, touch->m_index0);
+    Collider* cb = colliderOf(b, touch->m_index1);
+    if (!ca || !cb || ca == cb) continue;
+    std::uint64_t ia = phys::packId(ca->objectId()), ib = phys::packId(cb->objectId());
+    touching.push_back(ia < ib ? PairKey{ia, ib} : PairKey{ib, ia});
+  }
+  // One pair can show up in several manifolds (a compound's children, a concave ground's
+  // triangles): it is reported once.
+  std::sort(touching.begin(), touching.end());
+  touching.erase(std::unique(touching.begin(), touching.end()), touching.end());
+}
+
+void Physics::Impl::deliver() {
+  nextPairs.clear();
+  events.clear();
+  std::size_t i = 0, j = 0;
+  while (i < pairs.size() || j < touching.size()) {
+    if (j == touching.size() || (i < pairs.size() && pairs[i].key < touching[j])) {
+      if (pairs[i].entered) events.push_back({pairs[i].key, ContactEvent::Exit});
+      ++i;
+    } else if (i == pairs.size() || touching[j] < pairs[i].key) {
+      nextPairs.push_back({touching[j], false});
+      events.push_back({touching[j], ContactEvent::Enter});
+      ++j;
+    } else {
+      nextPairs.push_back(pairs[i]);
+      events.push_back({pairs[i].key, pairs[i].entered ? ContactEvent::Stay : ContactEvent::Enter});
+      ++i, ++j;
+    }
+  }
+  pairs.swap(nextPairs);
+  // Handlers may destroy, deactivate or create anything: every event is checked again at
+  // its turn, and a destroyed collider's owed exits go out at once (colliderGone).
+  for (ContactEvent kind : {ContactEvent::Exit, ContactEvent::Enter, ContactEvent::Stay})
+    for (std::size_t k = 0; k < events.size(); ++k) {
+      if (events[k].kind != kind) continue;
+      events[k].kind = ContactEvent::Done;
+      deliverOne(events[k].key, kind);
+    }
+  events.clear();
+}
+
+void Physics::Impl::deliverOne(const PairKey& key, ContactEvent kind) {
+  auto resolve = [](std::uint64_t id) { return static_cast<Collider*>(detail::resolve(phys::unpackId(id))); };
+  Collider* a = resolve(key.a);
+  Collider* b = resolve(key.b);
+  if (!a || !b) return;
+  if (kind != ContactEvent::Exit) {
+    auto it = std::lower_bound(pairs.begin(), pairs.end(), key, [](const PairRecord& r, const PairKey& k) { return r.key < k; });
+    if (it == pairs.end() || it->key != key) return;  // ended by an earlier handler
+    if (!a->isLive() || !b->isLive()) return;          // its exit follows at the next step
+    if (kind == ContactEvent::Enter) {
+      if (it->entered) return;
+      it->entered = true;
+    } else if (!it->entered) {
+      return;
+    }
+  }
+  callReceivers(*a, *b, kind);
+  a = resolve(key.a);
+  b = resolve(key.b);
+  if (a && b) callReceivers(*b, *a, kind);
+}
+
+void Physics::Impl::callReceivers(Collider& self, Collider& other, ContactEvent kind) {
+  const int d = depth++;
+  if (receivers.size() <= static_cast<std::size_t>(d)) receivers.resize(d + 1);
+  receivers[d].clear();
+  auto collect = [&](GameObject& o) {
+    for (Component* c : o.components())
+      if (c->type().isBehaviour) receivers[d].push_back(static_cast<Behaviour*>(c));
+  };
+  collect(self.gameObject());
+  // A body hears the contacts of all its colliders, as the object that moves them.
+  if (Rigidbody* rb = self.state_->body; rb && &rb->gameObject() != &self.gameObject()) collect(rb->gameObject());
+  Ref<Collider> otherRef(&other);
+  for (std::size_t k = 0; k < receivers[d].size(); ++k) {
+    Behaviour* b = receivers[d][k].get();
+    if (!b) continue;
+    Collider* o = otherRef.get();
+    if (!o) break;
+    switch (kind) {
+      case ContactEvent::Enter: b->onTriggerEnter(*o); break;
+      case ContactEvent::Stay: b->onTriggerStay(*o); break;
+      case ContactEvent::Exit: b->onTriggerExit(*o); break;
+      case ContactEvent::Done: break;
+    }
+  }
+  receivers[d].clear();
+  --depth;
+}
+
+void Physics::Impl::colliderGone(Collider& c) {
+  const std::uint64_t id = phys::packId(c.objectId());
+  auto involves = [id](const PairKey& k) { return k.a == id || k.b == id; };
+  // Its contacts end now, while it still exists to be named in the exit calls: entered
+  // pairs, and exits of this step not handed out yet.
+  std::vector<PairKey> ended;
+  for (const PairRecord& r : pairs)
+    if (r.entered && involves(r.key)) ended.push_back(r.key);
+  std::erase_if(pairs, [&](const PairRecord& r) { return involves(r.key); });
+  for (auto& e : events)
+    if (e.kind == ContactEvent::Exit && involves(e.key)) {
+      ended.push_back(e.key);
+      e.kind = ContactEvent::Done;
+    }
+
+  Rigidbody* partOf = c.state_->part ? c.state_->body : nullptr;
+  detach(c);
+  if (partOf) rebuildBody(*partOf);  // its compound must not keep the shape that goes now
+  if (c.state_->counted) {
+    c.state_->counted = false;
+    --liveColliders;
+  }
+  if (suppress) return;
+  Ref<Collider> self(&c);
+  for (const PairKey& key : ended) {
+    std::uint64_t otherId = key.a == id ? key.b : key.a;
+    auto* other = static_cast<Collider*>(detail::resolve(phys::unpackId(otherId)));
+    if (!other || !self) continue;
+    if (!c.gameObject().isDestroying()) callReceivers(c, *other, ContactEvent::Exit);
+    other = static_cast<Collider*>(detail::resolve(phys::unpackId(otherId)));
+    if (other && self && !other->gameObject().isDestroying()) callReceivers(*other, c, ContactEvent::Exit);
+  }
+}
+
+void Physics::Impl::bodyGone(Rigidbody& rb) {
+  auto& s = *rb.state_;
+  if (s.inWorld) removeBody(rb);
+  // Its colliders stay, static from the next step on.
+  std::vector<Collider*> attached = rb.colliders_;
+  for (Collider* c : attached) {
+    auto& cs = *c->state_;
+    if (cs.inWorld) removeStandalone(*c);
+    cs.part = false;
+    cs.body = nullptr;
+    cs.child = -1;
+    queue(*c);
+  }
+  rb.colliders_.clear();
+  s.parts.clear();
+}
+
+}  // namespace sv

@@ -1,0 +1,178 @@
+#pragma once
+// Inside the physics module only: the Bullet world and the per-collider and per-body state
+// behind the public components.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+#include <BulletDynamics/Vehicle/btVehicleRaycaster.h>
+
+#include "platform/core/Component.hpp"
+#include "platform/core/Object.hpp"
+#include "platform/math/Quat.hpp"
+#include "platform/math/Vector.hpp"
+#include "platform/physics/Collider.hpp"
+#include "platform/physics/Physics.hpp"
+#include "platform/physics/Rigidbody.hpp"
+
+namespace sv {
+
+inline btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
+inline Vec3 toSv(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion toBt(Quat q) { return {q.x(), q.y(), q.z(), q.w()}; }
+inline Quat toSv(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+
+namespace phys {
+
+// User index of the Bullet objects this module owns; the user pointer then points at the
+// Collider (standalone objects) or the Rigidbody (bodies). Foreign objects keep Bullet's -1.
+constexpr int kColliderTag = 0x53764331;
+constexpr int kBodyTag = 0x53764232;
+// User index 2 of a standalone trigger object, so the contact walk tells triggers apart
+// without following the pointer.
+constexpr int kTriggerMark = 1;
+constexpr std::uint32_t kNoSlot = ~0u;
+
+inline std::uint64_t packId(ObjectId id) { return (std::uint64_t(id.generation) << 32) | id.slot; }
+inline ObjectId unpackId(std::uint64_t v) { return {static_cast<std::uint32_t>(v), static_cast<std::uint32_t>(v >> 32)}; }
+
+struct PairKey {
+  std::uint64_t a = 0, b = 0;  // packed collider ids, a < b
+  auto operator<=>(const PairKey&) const = default;
+};
+
+struct PairRecord {
+  PairKey key;
+  bool entered = false;  // the enter calls went out: an exit is owed when it ends
+};
+
+enum class ContactEvent : std::uint8_t { Exit, Enter, Stay, Done };
+
+struct PendingEvent {
+  PairKey key;
+  ContactEvent kind;
+};
+
+}  // namespace phys
+
+struct Collider::State {
+  std::unique_ptr<btCollisionShape> shape;
+  // Standalone Bullet object (static colliders and triggers), created on first need.
+  std::unique_ptr<btRigidBody> object;
+  Rigidbody* body = nullptr;  // the body it is attached to as it takes part; nullptr: static
+  int child = -1;             // index among the body's solid parts
+  bool trigger = false;       // as it takes part
+  bool inWorld = false;       // standalone object in the dynamics world
+  bool part = false;          // a solid part of `body`
+  bool queued = false;        // on the list of colliders to bring in at the next step
+  bool shapeDirty = true;
+  bool counted = false;       // counted among the live colliders
+  std::uint32_t slot = phys::kNoSlot;  // index in the standalone list
+  std::uint32_t stamp = 0;             // transform stamp last read
+  Vec3 scale{1.f};                     // transform scale the shape was built for
+  btTransform local = btTransform::getIdentity();  // placement in the body (parts)
+};
+
+struct Rigidbody::State {
+  std::unique_ptr<btRigidBody> body;
+  std::unique_ptr<btCompoundShape> compound;
+  std::vector<Collider*> parts;  // solid parts, in child order
+  bool live = false;
+  bool inWorld = false;
+  bool queued = false;
+  bool inReshape = false;     // on Impl::reshape
+  bool kinematic = false;      // as applied
+  bool childParts = false;     // some part sits on a child object (its placement may change)
+  bool hasTarget = false;      // movePosition / moveRotation pending
+  bool targetApplied = false;  // this step moved it to its target: write it back
+  btTransform target = btTransform::getIdentity();
+  std::uint32_t slot = phys::kNoSlot;
+  std::uint32_t stamp = 0;
+};
+
+struct Physics::Impl {
+  // Whether two objects may become a pair: the trigger rule and the solid-contact rule.
+  struct PairFilter final : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+  };
+  // Closest solid hit for a raycast vehicle's wheels.
+  struct VehicleRaycaster final : btVehicleRaycaster {
+    btCollisionWorld* world = nullptr;
+    void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override;
+  };
+  // What one side of a pair is, for the pair rule and the queries.
+  struct Side {
+    bool ours = false;
+    bool trigger = false;
+    bool dynamic = false;
+    const Rigidbody* body = nullptr;
+    const Collider* collider = nullptr;  // standalone objects only
+  };
+  static Side sideOf(const btCollisionObject* o);
+  // Query filter on a whole object (child parts are checked again per hit).
+  static bool accepts(const btCollisionObject* o, const QueryFilter& f);
+  static bool ignored(const Collider* c, const QueryFilter& f);
+  static void fillHit(const btCollisionObject* o, int child, const btVector3& point, const btVector3& normal,
+                      float distance, RaycastHit& out);
+
+  explicit Impl(World& w);
+  ~Impl();
+
+  World& world;
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
+  PairFilter filter;
+  VehicleRaycaster vehicleRaycaster;
+  Vec3 gravity{0.f, -9.81f, 0.f};
+
+  std::vector<Rigidbody*> bodies;      // in the world
+  std::vector<Collider*> standalone;   // standalone objects in the world
+  std::vector<Ref<Collider>> dirtyColliders;
+  std::vector<Ref<Rigidbody>> dirtyBodies;
+  std::vector<Ref<Rigidbody>> reshape;  // bodies whose parts changed
+  std::vector<btCollisionObject*> resleep;  // static objects woken for one step
+  std::size_t liveColliders = 0;
+
+  std::vector<phys::PairKey> touching;
+  std::vector<phys::PairRecord> pairs, nextPairs;
+  std::vector<phys::PendingEvent> events;
+  std::vector<std::vector<Ref<Behaviour>>> receivers;  // one list per delivery depth
+  int depth = 0;
+  bool suppress = false;  // a scene is unloading: contacts end silently
+  bool stepping = false;
+
+  void queue(Collider& c);
+  void queue(Rigidbody& rb);
+  void queueSubtree(Rigidbody& rb);
+  void bringIn();
+  void reconcile(Collider& c);
+  void detach(Collider& c);
+  void addStandalone(Collider& c);
+  void removeStandalone(Collider& c);
+  void ensureShape(Collider& c);
+  void rebuildBody(Rigidbody& rb);
+  void applyProps(Rigidbody& rb);
+  void wakeStatic(btCollisionObject* o);
+  void addBody(Rigidbody& rb);
+  void removeBody(Rigidbody& rb);
+  void syncTransforms();
+  void writeBack(float dt);
+  void gatherContacts();
+  void deliver();
+  void deliverOne(const phys::PairKey& key, phys::ContactEvent kind);
+  void callReceivers(Collider& self, Collider& other, phys::ContactEvent kind);
+  void markReshape(Rigidbody& rb);
+  void colliderGone(Collider& c);
+  void bodyGone(Rigidbody& rb);
+
+  btTransform colliderWorld(const Collider& c) const;
+  static btTransform bodyWorld(const Rigidbody& rb);
+};
+
+using phys::ContactEvent;
+
+}  // namespace sv

@@ -1,0 +1,35 @@
+#include "platform/physics/SphereCollider.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Register.hpp"
+#include "platform/physics/PhysicsImpl.hpp"
+
+namespace sv {
+
+SV_REGISTER_COMPONENT(SphereCollider)
+
+void SphereCollider::describe(Describe<SphereCollider>& d) {
+  d.field("center", &SphereCollider::center_).field("radius", &SphereCollider::radius_);
+}
+
+void SphereCollider::setCenter(Vec3 c) {
+  if (!isFinite(c) || c == center_) return;
+  center_ = c;
+  shapeChanged();
+}
+
+void SphereCollider::setRadius(float r) {
+  if (!std::isfinite(r) || r == radius_) return;
+  radius_ = r;
+  shapeChanged();
+}
+
+std::unique_ptr<btCollisionShape> SphereCollider::makeShape(Vec3 scale) const {
+  Vec3 a = glm::abs(scale);
+  float r = std::fabs(radius_) * std::max({a.x, a.y, a.z});
+  return std::make_unique<btSphereShape>(std::max(r, 1e-3f));
+}
+
+}  // namespace sv

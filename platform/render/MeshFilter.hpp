@@ -1,0 +1,22 @@
+#pragma once
+// The mesh of a scene object, drawn by the MeshRenderer beside it. In scene files "mesh" is
+// a primitive's name ("Cube", "Sphere", "Capsule", "Cylinder", "Plane", "Quad") or a mesh
+// registered by code.
+#include "platform/core/Component.hpp"
+#include "platform/render/Mesh.hpp"
+
+namespace sv {
+
+template <class T>
+class Describe;
+
+class MeshFilter final : public Component {
+  SV_COMPONENT(MeshFilter, Component)
+
+ public:
+  MeshRef mesh;
+
+  static void describe(Describe<MeshFilter>& d);
+};
+
+}  // namespace sv

@@ -1,0 +1,52 @@
+#include "platform/render/Renderer.hpp"
+
+#include "platform/core/Register.hpp"
+#include "platform/render/Render.hpp"
+
+namespace sv {
+
+SV_REGISTER_COMPONENT(Renderer)
+
+void Renderer::describe(Describe<Renderer>& d) {
+  d.field("material", &Renderer::shared_).field("layer", &Renderer::layer_);
+}
+
+void Renderer::setSharedMaterial(MaterialRef m) {
+  shared_ = std::move(m);
+  instance_.reset();
+  instanceOf_.reset();
+}
+
+Material& Renderer::material() {
+  if (!hasMaterialInstance()) {
+    // A scene file or script may have replaced the shared material behind our back; the
+    // old instance then belongs to a material the renderer no longer draws.
+    instance_ = shared_ ? shared_->instantiate() : Material().instantiate();
+    instanceOf_ = shared_;
+  }
+  return *instance_;
+}
+
+const Material* Renderer::drawnMaterial() const { return hasMaterialInstance() ? instance_.get() : shared_.get(); }
+
+bool Renderer::worldBounds(Bounds& out) const {
+  Bounds local;
+  if (!localBounds(local)) return false;
+  const Transform& t = transform();
+  if (t.changeStamp() != stampCache_ || local.center != localCache_.center || local.extents != localCache_.extents) {
+    worldCache_ = transformBounds(local, t.position(), t.rotation(), t.lossyScale());
+    localCache_ = local;
+    stampCache_ = t.changeStamp();
+  }
+  out = worldCache_;
+  return true;
+}
+
+void Renderer::awake() {
+  setLayer(layer_);  // a scene file may have written any number
+  Render::of(world()).add(*this);
+}
+
+void Renderer::onDestroy() { Render::of(world()).remove(*this); }
+
+}  // namespace sv

@@ -1,0 +1,73 @@
+#pragma once
+// What makes a scene object visible: the base of mesh renderers, sprite renderers and 3D
+// text. A renderer has an enabled flag, a material and a layer, and knows its box in world
+// space. The Render service tells its object when it starts being seen by any enabled camera
+// and when no camera sees it any more (Behaviour::onBecameVisible / onBecameInvisible).
+//
+// Materials: sharedMaterial() is the material the renderer was given, possibly drawn by many
+// renderers. material() gives this renderer its own instance, a copy of the shared material
+// made on the first call and kept, so that changing it ("_Color" of one car part) changes no
+// other renderer. Giving the renderer a material with setSharedMaterial() drops the
+// instance; the next material() copies the new one.
+#include <cstdint>
+
+#include "platform/core/Component.hpp"
+#include "platform/render/Bounds.hpp"
+#include "platform/render/Material.hpp"
+
+namespace sv {
+
+template <class T>
+class Describe;
+
+class Renderer : public Behaviour {
+  SV_COMPONENT(Renderer, Behaviour)
+
+ public:
+  const MaterialRef& sharedMaterial() const { return shared_; }
+  void setSharedMaterial(MaterialRef m);
+  // This renderer's own instance (made from the shared material, or from a plain white
+  // "Default" material when it has none). The reference stays valid while the renderer
+  // keeps the instance.
+  Material& material();
+  bool hasMaterialInstance() const { return instance_ != nullptr && instanceOf_ == shared_; }
+  // What is drawn: the instance when there is one, else the shared material; nullptr when
+  // the renderer has neither (a backend draws its default look).
+  const Material* drawnMaterial() const;
+
+  // 0..31; a camera draws (and sees) the layers in its culling mask.
+  int layer() const { return layer_; }
+  void setLayer(int layer) { layer_ = layer < 0 ? 0 : (layer > 31 ? 31 : layer); }
+
+  // Seen by at least one enabled camera at the last visibility pass.
+  bool isVisible() const { return visible_; }
+
+  // The box in world space; false when there is nothing to draw (a mesh renderer without a
+  // mesh), and such a renderer is never visible.
+  bool worldBounds(Bounds& out) const;
+  // The box in the object's own space.
+  virtual bool localBounds(Bounds& out) const = 0;
+
+  void awake() override;
+  void onDestroy() override;
+
+  static void describe(Describe<Renderer>& d);
+
+ protected:
+  Renderer() = default;
+
+ private:
+  friend class Render;
+  MaterialRef shared_;
+  MaterialRef instance_;
+  MaterialRef instanceOf_;  // the shared material the instance was copied from
+  int layer_ = 0;
+  bool visible_ = false;
+  // The world box of the last call, kept while neither the placement (its change stamp) nor
+  // the local box changed: most scenery never moves.
+  mutable Bounds worldCache_, localCache_;
+  mutable std::uint32_t stampCache_ = 0;
+  std::uint32_t slot_ = ~0u;  // in the Render service
+};
+
+}  // namespace sv

@@ -1,0 +1,338 @@
+// The desktop backend's parts that need no window: primitive meshes, the sound mixer, SDL
+// events into the input model, the window-size option, and the generated sounds we ship.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/audio/AudioClip.hpp"
+#include "platform/audio/Wav.hpp"
+#include "platform/backend/desktop/DesktopGame.hpp"
+#include "platform/backend/desktop/InputBridge.hpp"
+#include "platform/backend/desktop/MeshData.hpp"
+#include "platform/backend/desktop/Mixer.hpp"
+#include "platform/core/World.hpp"
+#include "platform/input/Input.hpp"
+
+namespace sv::desktop {
+namespace {
+
+// ---- meshes
+
+TEST(PrimitiveMeshes, ClosedOutwardFacingAndToTheirUnitSize) {
+  struct Case {
+    Primitive p;
+    Vec3 min, max;
+  };
+  const Case cases[] = {
+      {Primitive::Cube, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+      {Primitive::Sphere, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+      {Primitive::Capsule, {-0.5f, -1.f, -0.5f}, {0.5f, 1.f, 0.5f}},
+      {Primitive::Cylinder, {-0.5f, -1.f, -0.5f}, {0.5f, 1.f, 0.5f}},
+      {Primitive::Plane, {-5.f, 0.f, -5.f}, {5.f, 0.f, 5.f}},
+      {Primitive::Quad, {-0.5f, -0.5f, 0.f}, {0.5f, 0.5f, 0.f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(primitiveName(c.p)));
+    MeshData m = makePrimitive(c.p);
+    ASSERT_FALSE(m.indices.empty());
+    ASSERT_EQ(m.indices.size() % 3, 0u);
+    Vec3 lo(1e9f), hi(-1e9f);
+    for (const MeshVertex& v : m.vertices) {
+      lo = glm::min(lo, v.position);
+      hi = glm::max(hi, v.position);
+      EXPECT_NEAR(glm::length(v.normal), 1.f, 1e-4f);
+    }
+    for (int a = 0; a < 3; ++a) {
+      EXPECT_NEAR(lo[a], c.min[a], 1e-4f);
+      EXPECT_NEAR(hi[a], c.max[a], 1e-4f);
+    }
+    // Every triangle turns the same way: its face normal agrees with its vertices' normals
+    // (which point out of the body), so culling never drops a face seen from outside.
+    int wrong = 0, degenerate = 0;
+    for (std::size_t i = 0; i < m.indices.size(); i += 3) {
+      ASSERT_LT(m.indices[i + 2], m.vertices.size());
+      const MeshVertex &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]], &d = m.vertices[m.indices[i + 2]];
+      Vec3 face = glm::cross(b.position - a.position, d.position - a.position);
+      if (glm::length(face) < 1e-7f) {
+        ++degenerate;  // the poles of a sphere
+        continue;
+      }
+      if (glm::dot(face, a.normal + b.normal + d.normal) <= 0.f) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_LE(degenerate, static_cast<int>(m.indices.size() / 3) / 4);
+  }
+}
+
+TEST(PrimitiveMeshes, NamesAnyCaseAndUnknownNames) {
+  EXPECT_EQ(primitiveFromName("capsule"), Primitive::Capsule);
+  EXPECT_EQ(primitiveFromName("CUBE"), Primitive::Cube);
+  EXPECT_EQ(primitiveFromName("Cone"), std::nullopt);
+  EXPECT_EQ(primitiveFromName(""), std::nullopt);
+}
+
+// ---- mixer
+
+AudioClipRef constantClip(float value, int frames, int channels = 1, int rate = 1000) {
+  std::vector<float> s(static_cast<std::size_t>(frames * channels), value);
+  if (channels == 2)
+    for (int i = 0; i < frames; ++i) s[static_cast<std::size_t>(2 * i + 1)] = -value;
+  return std::make_shared<const AudioClip>("c", rate, channels, std::move(s));
+}
+
+AudioVoice voiceOf(AudioClipRef clip, ObjectId id, std::uint32_t play = 1) {
+  AudioVoice v;
+  v.clip = std::move(clip);
+  v.source = id;
+  v.play = play;
+  return v;
+}
+
+TEST(Mixer, VolumeMuteMasterAndChannels) {
+  Mixer m(1000);
+  AudioVoice a = voiceOf(constantClip(0.5f, 100), {1, 1});
+  a.volume = 0.5f;
+  AudioVoice b = voiceOf(constantClip(0.4f, 100, 2), {2, 1});
+  m.sync({a, b}, false);
+  m.setMasterVolume(0.5f);
+  float out[8];
+  m.mix(out, 4);
+  // Mono goes to both sides; stereo keeps its sides (the clip's right is negative).
+  EXPECT_NEAR(out[0], (0.25f + 0.4f) * 0.5f, 1e-5f);
+  EXPECT_NEAR(out[1], (0.25f - 0.4f) * 0.5f, 1e-5f);
+
+  b.mute = true;
+  m.sync({a, b}, false);
+  m.mix(out, 4);
+  EXPECT_NEAR(out[0], 0.125f, 1e-5f);
+  EXPECT_NEAR(m.position(b.source), 8.0 / 1000.0, 1e-9) << "a muted voice goes on playing";
+
+  AudioVoice loud = voiceOf(constantClip(1.f, 100), {3, 1});
+  m.setMasterVolume(1.f);
+  m.sync({voiceOf(constantClip(1.f, 100), {1, 1}), loud}, false);
+  m.mix(out, 2);
+  EXPECT_EQ(out[0], 1.f) << "the sum is clipped, not wrapped";
+}
+
+TEST(Mixer, RestartsSeeksEndsLoopsAndStopsWithTheModel) {
+  Mixer m(1000);
+  ObjectId id{7, 1};
+  AudioVoice v = voiceOf(constantClip(0.5f, 10), id);
+  m.sync({v}, false);
+  float out[40];
+  m.mix(out, 6);
+  EXPECT_NEAR(m.position(id), 0.006, 1e-9);
+  // The model lags the mixer a little every frame: that is not a seek.
+  v.position = 0.004;
+  m.sync({v}, false);
+  EXPECT_NEAR(m.position(id), 0.006, 1e-9);
+  // A restart of the source starts the voice again.
+  v.play = 2;
+  v.position = 0.0;
+  m.sync({v}, false);
+  EXPECT_NEAR(m.position(id), 0.0, 1e-9);
+  // Past its end a voice that does not loop is silent.
+  m.mix(out, 20);
+  EXPECT_EQ(out[2 * 12], 0.f);
+  EXPECT_LT(m.position(id), 0.0);
+  // A looping one wraps round.
+  v.play = 3;
+  v.loop = true;
+  m.sync({v}, false);
+  m.mix(out, 20);
+  EXPECT_NEAR(out[2 * 15], 0.5f, 1e-6f);
+  EXPECT_NEAR(m.position(id), 0.0, 1e-9);
+  // The source is gone from the model: the voice stops.
+  m.sync({}, false);
+  EXPECT_EQ(m.voiceCount(), 0u);
+}
+
+TEST(Mixer, ListenerPauseSilencesAndHoldsEveryVoice) {
+  Mixer m(1000);
+  ObjectId id{9, 1};
+  AudioVoice v = voiceOf(constantClip(0.5f, 100), id);
+  m.sync({v}, false);
+  float out[20];
+  m.mix(out, 5);
+  m.sync({}, true);  // paused: the model lists nothing
+  m.mix(out, 10);
+  for (float s : out) EXPECT_EQ(s, 0.f);
+  EXPECT_NEAR(m.position(id), 0.005, 1e-9);
+  v.position = 0.005;
+  m.sync({v}, false);
+  m.mix(out, 1);
+  EXPECT_NEAR(out[0], 0.5f, 1e-6f);
+}
+
+TEST(Mixer, ResamplesToTheDeviceRate) {
+  Mixer m(2000);
+  ObjectId id{4, 1};
+  m.sync({voiceOf(constantClip(0.1f, 100, 1, 1000), id)}, false);
+  float out[20];
+  m.mix(out, 10);
+  EXPECT_NEAR(m.position(id), 0.005, 1e-9);
+}
+
+// ---- input
+
+struct Bridge : ::testing::Test {
+  World world;
+  Input& input = world.service<Input>();
+  InputBridge bridge{input};
+  void SetUp() override { bridge.setSizes(640, 360, 1280, 720); }  // a high-density display
+  static SDL_Event key(SDL_Scancode sc, bool down, bool repeat = false) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.scancode = sc;
+    e.key.repeat = repeat ? 1 : 0;
+    return e;
+  }
+  static SDL_Event mouseButton(Uint8 button, bool down, int x, int y) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = button;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+  }
+  static SDL_Event motion(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    return e;
+  }
+  void frame() { world.step(1.0 / 60.0); }
+};
+
+TEST(KeyNames, ScancodesMapToTheInputModelsKeys) {
+  struct Case {
+    SDL_Scancode sc;
+    const char* name;
+  };
+  const Case cases[] = {{SDL_SCANCODE_W, "W"},         {SDL_SCANCODE_A, "A"},          {SDL_SCANCODE_E, "E"},
+                        {SDL_SCANCODE_Q, "Q"},         {SDL_SCANCODE_SPACE, "Space"},  {SDL_SCANCODE_ESCAPE, "Escape"},
+                        {SDL_SCANCODE_UP, "Up"},       {SDL_SCANCODE_0, "0"},          {SDL_SCANCODE_7, "7"},
+                        {SDL_SCANCODE_F12, "F12"},     {SDL_SCANCODE_LSHIFT, "LeftShift"},
+                        {SDL_SCANCODE_KP_ENTER, "Enter"}};
+  for (const Case& c : cases) {
+    auto k = keyFromScancode(c.sc);
+    ASSERT_TRUE(k) << c.name;
+    EXPECT_EQ(keyName(*k), c.name);
+  }
+  EXPECT_FALSE(keyFromScancode(SDL_SCANCODE_CAPSLOCK));
+}
+
+TEST_F(Bridge, KeysReachTheModelAndRepeatsAreNotPresses) {
+  bridge.handle(key(SDL_SCANCODE_W, true));
+  frame();
+  EXPECT_TRUE(input.getKeyDown(Key::W));
+  bridge.handle(key(SDL_SCANCODE_W, true, true));
+  frame();
+  EXPECT_FALSE(input.getKeyDown(Key::W));
+  EXPECT_TRUE(input.getKey(Key::W));
+  bridge.handle(key(SDL_SCANCODE_SPACE, true));
+  frame();
+  EXPECT_TRUE(input.getButtonDown("Jump"));
+  // The window loses focus: nothing stays held.
+  bridge.releaseAll();
+  frame();
+  EXPECT_TRUE(input.getKeyUp(Key::W));
+  EXPECT_FALSE(input.getKey(Key::W));
+  EXPECT_FALSE(input.getButton("Jump"));
+}
+
+TEST_F(Bridge, TheMouseIsInPixelsFromTheBottomLeftAndItsLeftButtonIsAFinger) {
+  bridge.handle(motion(100, 60));
+  frame();
+  EXPECT_EQ(input.mousePosition(), Vec2(200.f, 720.f - 120.f));
+  bridge.handle(mouseButton(SDL_BUTTON_LEFT, true, 100, 60));
+  frame();
+  ASSERT_EQ(input.touchCount(), 1);
+  EXPECT_EQ(input.touches()[0].fingerId, kMouseFinger);
+  EXPECT_EQ(input.touches()[0].phase, TouchPhase::Began);
+  EXPECT_TRUE(input.getMouseButtonDown(0));
+  EXPECT_TRUE(input.getButtonDown("Fire1"));
+  bridge.handle(motion(110, 50));
+  frame();
+  EXPECT_EQ(input.touches()[0].phase, TouchPhase::Moved);
+  EXPECT_EQ(input.touches()[0].deltaPosition, Vec2(20.f, 20.f));
+  bridge.handle(mouseButton(SDL_BUTTON_LEFT, false, 110, 50));
+  frame();
+  EXPECT_EQ(input.touches()[0].phase, TouchPhase::Ended);
+  frame();
+  EXPECT_EQ(input.touchCount(), 0);
+
+  bridge.handle(mouseButton(SDL_BUTTON_RIGHT, true, 110, 50));
+  frame();
+  EXPECT_TRUE(input.getButtonDown("Fire2"));
+  EXPECT_EQ(input.touchCount(), 0) << "only the left button is a finger";
+}
+
+TEST_F(Bridge, APressTheInterfaceTookIsNotTheGames) {
+  bridge.handle(mouseButton(SDL_BUTTON_LEFT, true, 10, 10), true);
+  frame();
+  EXPECT_FALSE(input.getMouseButton(0));
+  EXPECT_EQ(input.touchCount(), 0);
+  bridge.handle(mouseButton(SDL_BUTTON_LEFT, false, 10, 10), true);
+  frame();
+  EXPECT_FALSE(input.getMouseButtonUp(0));
+}
+
+// ---- options
+
+TEST(WindowSize, ParsesWidthByHeightWithinLimits) {
+  struct Case {
+    const char* text;
+    bool ok;
+    int w, h;
+  };
+  const Case cases[] = {{"1280x720", true, 1280, 720}, {"800X600", true, 800, 600}, {" 1920 x 1080 ", true, 1920, 1080},
+                        {"1280", false, 0, 0},         {"x720", false, 0, 0},       {"1280x", false, 0, 0},
+                        {"-1280x720", false, 0, 0},    {"100x100", false, 0, 0},    {"99999999999x720", false, 0, 0},
+                        {"1280x720x3", false, 0, 0},   {"12a0x720", false, 0, 0}};
+  for (const Case& c : cases) {
+    int w = 0, h = 0;
+    EXPECT_EQ(parseWindowSize(c.text, w, h), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(w, c.w) << c.text;
+      EXPECT_EQ(h, c.h) << c.text;
+    }
+  }
+}
+
+// ---- the generated sounds in content/sounds
+
+TEST(ShippedSounds, EveryOneDecodesIsAudibleAndTheLoopsJoin) {
+  auto dir = AudioClip::contentDir() / "sounds";
+  const char* names[] = {"engine", "horn", "shot", "click", "coin_bay", "music_game", "music_pause", "music_stats"};
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    std::ifstream f(dir / (std::string(name) + ".wav"), std::ios::binary);
+    ASSERT_TRUE(f) << "run tools/gen-sounds";
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::string why;
+    auto clip = decodeWav(bytes, name, why);
+    ASSERT_TRUE(clip) << why;
+    float peak = 0.f;
+    for (float s : clip->samples()) peak = std::max(peak, std::fabs(s));
+    EXPECT_GT(peak, 0.2f);
+    EXPECT_LE(peak, 0.95f) << "headroom for the mix";
+    // Loops join without a click: the step from the last sample back to the first is no
+    // bigger than the steps inside the clip.
+    if (std::string(name) == "engine" || std::string(name).starts_with("music")) {
+      const auto& s = clip->samples();
+      float inside = 0.f;
+      for (std::size_t i = 1; i < s.size(); ++i) inside = std::max(inside, std::fabs(s[i] - s[i - 1]));
+      EXPECT_LE(std::fabs(s.front() - s.back()), inside);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace sv::desktop

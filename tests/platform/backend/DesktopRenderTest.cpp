@@ -1,0 +1,236 @@
+// The renderer in a real (hidden) window: sky above the horizon, lit ground below it, a
+// spot light that visibly lights the ground ahead, a mini-map viewport in its corner, and a
+// hierarchy of coloured primitives. Needs a display; registered only where xvfb-run exists.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <unistd.h>
+#include <filesystem>
+
+#include "platform/backend/desktop/Gl.hpp"
+#include "platform/backend/desktop/SceneRenderer.hpp"
+#include "platform/backend/desktop/Screenshot.hpp"
+#include "platform/backend/desktop/Window.hpp"
+
+namespace sv::desktop {
+namespace {
+
+constexpr int kW = 320, kH = 240;
+
+struct Rgb {
+  int r, g, b;
+  int sum() const { return r + g + b; }
+};
+
+Rgb pixel(const Image& img, int x, int y) {
+  std::uint8_t p[3];
+  img.at(x, y, p);
+  return {p[0], p[1], p[2]};
+}
+
+class DesktopRender : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!displayAvailable()) GTEST_SKIP() << "no display";
+    std::string error;
+    WindowConfig cfg;
+    cfg.width = kW;
+    cfg.height = kH;
+    cfg.hidden = true;
+    cfg.vsync = false;
+    window_ = Window::open(cfg, error);
+    ASSERT_TRUE(window_) << error;
+    ASSERT_TRUE(renderer_.init(error)) << error;
+  }
+
+  Image render(const FrameData& frame, const char* name) {
+    int w = 0, h = 0;
+    window_->drawableSize(w, h);
+    renderer_.draw(frame, w, h);
+    glFinish();
+    Image img = readFramebuffer(w, h);
+    // Kept for a person to look at when a check fails.
+    if (const char* dir = std::getenv("SAVANNA_TEST_PNG_DIR")) {
+      std::string error;
+      savePng(img, (std::filesystem::path(dir) / name).string(), error);
+    }
+    return img;
+  }
+
+  static FrameData field(bool withLamp) {
+    FrameData f;
+    CameraView cam;
+    cam.position = {0.f, 2.f, -6.f};
+    cam.rotation = Quat::euler(10.f, 0.f, 0.f);  // a little down
+    f.cameras.push_back(cam);
+    DrawItem ground;
+    ground.mesh.primitive = Primitive::Plane;
+    ground.model = trsMatrix({0.f, 0.f, 20.f}, Quat(), {10.f, 1.f, 10.f});
+    ground.color = {0.55f, 0.45f, 0.25f, 1.f};
+    ground.variation = 1.f;
+    f.items.push_back(ground);
+    // Dusk: a weak sun, so a lamp shows.
+    LightItem sun;
+    sun.direction = {0.2f, -1.f, 0.3f};
+    sun.intensity = 0.15f;
+    f.lights.push_back(sun);
+    f.environment.skyAmbient = {0.15f, 0.15f, 0.18f, 1.f};
+    f.environment.groundAmbient = {0.10f, 0.09f, 0.07f, 1.f};
+    if (withLamp) {
+      LightItem lamp;
+      lamp.type = LightType::Spot;
+      lamp.position = {0.f, 1.f, -2.f};
+      lamp.direction = normalized(Vec3(0.f, -0.35f, 1.f));
+      lamp.color = {1.f, 0.95f, 0.8f, 1.f};
+      lamp.intensity = 3.f;
+      lamp.range = 25.f;
+      lamp.spotAngle = 50.f;
+      f.lights.push_back(lamp);
+    }
+    return f;
+  }
+
+  std::unique_ptr<Window> window_;
+  SceneRenderer renderer_;
+};
+
+TEST_F(DesktopRender, SkyAboveGroundBelowAndTheLampLightsTheGroundAhead) {
+  Image dark = render(field(false), "field-dark.png");
+  Image lit = render(field(true), "field-lit.png");
+  ASSERT_EQ(dark.width, kW);
+
+  Rgb sky = pixel(lit, kW / 2, 5);
+  EXPECT_GT(sky.b, sky.r) << "the sky is blue at the top";
+  Rgb groundFar = pixel(dark, kW / 2, kH - 5);
+  EXPECT_GT(groundFar.r, groundFar.b) << "the ground is earth-coloured";
+
+  // The brightest ground straight ahead, below the horizon.
+  auto brightestAhead = [](const Image& img) {
+    int best = 0;
+    for (int y = kH / 2; y < kH; ++y) best = std::max(best, pixel(img, kW / 2, y).sum());
+    return best;
+  };
+  EXPECT_GT(brightestAhead(lit), brightestAhead(dark) * 3) << "the head lamp lights the ground ahead";
+  // Far to the side the cone does not reach.
+  Rgb sideBefore = pixel(dark, 3, kH - 3), sideAfter = pixel(lit, 3, kH - 3);
+  EXPECT_LT(sideAfter.sum(), sideBefore.sum() + 30);
+}
+
+TEST_F(DesktopRender, ViewportsDepthOrderAndColouredHierarchies) {
+  FrameData f = field(false);
+  f.lights[0].intensity = 1.f;
+  // A body with a long neck and a head: children placed through the parent's matrix.
+  glm::mat4 body = trsMatrix({0.f, 1.2f, 2.f}, Quat::euler(0.f, 30.f, 0.f), {1.f, 0.8f, 2.f});
+  DrawItem b;
+  b.mesh.primitive = Primitive::Cube;
+  b.model = body;
+  b.color = {0.9f, 0.7f, 0.2f, 1.f};
+  f.items.push_back(b);
+  DrawItem neck;
+  neck.mesh.primitive = Primitive::Cylinder;
+  neck.model = body * trsMatrix({0.f, 1.2f, 0.4f}, Quat(), {0.25f, 0.8f, 0.12f});
+  neck.color = {0.2f, 0.2f, 0.9f, 1.f};
+  f.items.push_back(neck);
+
+  // A top-down map in the top-right corner, drawn after the main camera, on plain black.
+  CameraView map;
+  map.position = {0.f, 50.f, 2.f};
+  map.rotation = Quat::euler(90.f, 0.f, 0.f);
+  map.orthographic = true;
+  map.orthographicSize = 4.f;
+  map.viewport = {0.75f, 0.75f, 0.25f, 0.25f};
+  map.depth = 1;
+  map.clear = CameraView::Clear::Color;
+  map.fog = false;
+  f.cameras.push_back(map);
+
+  Image img = render(f, "hierarchy.png");
+  Rgb bodyPx = pixel(img, kW / 2, kH / 2 + 10);
+  EXPECT_GT(bodyPx.r, bodyPx.b + 40) << "the yellow body shows in the middle";
+  // The neck rises above the body: somewhere above the middle is blue.
+  bool blue = false;
+  for (int y = kH / 6; y < kH / 2 && !blue; ++y)
+    for (int x = kW / 3; x < kW * 2 / 3 && !blue; ++x) {
+      Rgb p = pixel(img, x, y);
+      blue = p.b > p.r + 60 && p.b > p.g + 60;
+    }
+  EXPECT_TRUE(blue) << "the neck child is drawn through its parent";
+  // The map corner shows the body from above (yellow in its centre) on the ground.
+  Rgb mapCentre = pixel(img, kW * 7 / 8, kH / 8);
+  EXPECT_GT(mapCentre.r, mapCentre.b + 40);
+  // The corner outside the map still shows the sky of the main camera.
+  Rgb besideMap = pixel(img, kW * 5 / 8, 3);
+  EXPECT_GT(besideMap.b, besideMap.r);
+}
+
+}  // namespace
+}  // namespace sv::desktop
+
+// ---- the whole desktop game, scripted, in a hidden window
+
+#include <fstream>
+#include <sstream>
+
+#include <stb_image.h>
+
+#include "platform/backend/desktop/DesktopGame.hpp"
+#include "platform/storage/Settings.hpp"
+
+namespace sv::desktop {
+namespace {
+
+TEST(DesktopGame, AScriptedSessionSavesItsLastFrameAndRemembersTheWindow) {
+  if (!displayAvailable()) GTEST_SKIP() << "no display";
+  auto dir = std::filesystem::temp_directory_path() / ("savanna-desktop-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "content" / "scenes");
+  std::ofstream(dir / "content" / "scenes" / "empty.json") << R"({ "objects": [ { "name": "Nothing" } ] })";
+  DesktopOptions o;
+  o.scene = "empty";
+  o.contentDir = (dir / "content").string();
+  o.script = SAVANNA_SMOKE_SCRIPT;
+  o.frames = 30;
+  o.width = 400;
+  o.height = 300;
+  o.hidden = true;
+  o.profileDir = dir.string();
+  o.screenshot = (dir / "last.png").string();
+  std::ostringstream out;
+  DesktopRun run = runDesktop(o, out);
+  ASSERT_FALSE(run.noDisplay) << out.str();
+  EXPECT_EQ(run.exitCode, 0) << out.str();
+  EXPECT_NE(out.str().find("ran 30 frames"), std::string::npos) << out.str();
+
+  int w = 0, h = 0, n = 0;
+  unsigned char* px = stbi_load(o.screenshot.c_str(), &w, &h, &n, 3);
+  ASSERT_NE(px, nullptr) << "no picture at " << o.screenshot;
+  EXPECT_EQ(w, 400);
+  EXPECT_EQ(h, 300);
+  // Not blank: the sky at the top is blue and differs from the picture's bottom.
+  const unsigned char* top = px + (2 * w + w / 2) * 3;
+  EXPECT_GT(top[2], top[0]);
+  stbi_image_free(px);
+
+  Settings stored(dir / "settings.db");
+  EXPECT_EQ(stored.getInt(kWindowWidthKey), 400);
+  EXPECT_EQ(stored.getInt(kWindowHeightKey), 300);
+  EXPECT_EQ(stored.getInt(kVolumeKey), 100);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(DesktopGame, AMalformedScriptStopsBeforeAnyWindowOpens) {
+  auto file = std::filesystem::temp_directory_path() / ("savanna-bad-" + std::to_string(::getpid()) + ".sim");
+  std::ofstream(file) << "at soon key down W\n";
+  DesktopOptions o;
+  o.script = file.string();
+  o.hidden = true;
+  std::ostringstream out;
+  DesktopRun run = runDesktop(o, out);
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_FALSE(run.noDisplay);
+  EXPECT_NE(out.str().find(":1:"), std::string::npos) << out.str();
+  std::filesystem::remove(file);
+}
+
+}  // namespace
+}  // namespace sv::desktop

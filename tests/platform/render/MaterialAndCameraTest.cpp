@@ -1,0 +1,269 @@
+// Materials shared and instanced, materials by name from content files and scene files, and
+// the camera's mapping between the world and the screen.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/World.hpp"
+#include "platform/render/Camera.hpp"
+#include "platform/render/MeshFilter.hpp"
+#include "platform/render/MeshRenderer.hpp"
+#include "platform/render/Screen.hpp"
+#include "platform/render/SpriteRenderer.hpp"
+#include "platform/scene/SceneFiles.hpp"
+
+namespace sv::test {
+namespace {
+
+MeshRenderer* makeRenderer(World& w, const char* name, MaterialRef m) {
+  GameObject* o = w.createObject(name);
+  o->addComponent<MeshFilter>()->mesh = Mesh::primitiveMesh(PrimitiveType::Cube);
+  auto* r = o->addComponent<MeshRenderer>();
+  r->setSharedMaterial(std::move(m));
+  return r;
+}
+
+TEST(MaterialTest, ARenderersOwnMaterialIsAnInstanceThatLeavesTheSharedOneAlone) {
+  World w;
+  auto paint = std::make_shared<Material>("CarPaint", Color::white());
+  MeshRenderer* door = makeRenderer(w, "Door", paint);
+  MeshRenderer* hood = makeRenderer(w, "Hood", paint);
+
+  Material& own = door->material();
+  own.setColor("_Color", Color::red());
+  EXPECT_NE(&own, paint.get());
+  EXPECT_EQ(own.name(), "CarPaint (Instance)");
+  EXPECT_EQ(&door->material(), &own);  // made once, then kept
+  EXPECT_EQ(door->sharedMaterial(), paint);
+  EXPECT_EQ(paint->color(), Color::white());
+  EXPECT_EQ(door->drawnMaterial()->color(), Color::red());
+  EXPECT_EQ(hood->drawnMaterial(), paint.get());
+
+  // A change to the shared material shows on every renderer that draws it, not on the copy.
+  paint->setColor(Color::blue());
+  EXPECT_EQ(hood->drawnMaterial()->color(), Color::blue());
+  EXPECT_EQ(door->drawnMaterial()->color(), Color::red());
+
+  // Giving the renderer another material drops the copy; the next copy is of the new one.
+  auto gold = std::make_shared<Material>("Gold", Color::yellow());
+  door->setSharedMaterial(gold);
+  EXPECT_FALSE(door->hasMaterialInstance());
+  EXPECT_EQ(door->drawnMaterial(), gold.get());
+  door->material().setColor(Color::green());
+  EXPECT_EQ(gold->color(), Color::yellow());
+  EXPECT_EQ(door->drawnMaterial()->color(), Color::green());
+
+  // Without any material the instance starts from plain white.
+  GameObject* bare = w.createObject("Bare");
+  auto* r = bare->addComponent<SpriteRenderer>();
+  EXPECT_EQ(r->drawnMaterial(), nullptr);
+  EXPECT_EQ(r->material().color(), Color::white());
+}
+
+TEST(MaterialTest, NamedPropertiesKeepTheirValuesAndTheMainColourIsUnderscoreColor) {
+  Material m("Lamp");
+  m.setColor("_Color", Color(0.1f, 0.2f, 0.3f, 0.4f));
+  m.setColor("_EmissionColor", Color::red());
+  m.setColor("_SpecColor", Color::green());
+  m.setFloat("_Glossiness", 0.25f);
+  EXPECT_EQ(m.color(), Color(0.1f, 0.2f, 0.3f, 0.4f));
+  EXPECT_EQ(m.emission(), Color::red());
+  EXPECT_EQ(m.getColor("_SpecColor"), Color::green());
+  EXPECT_EQ(m.getFloat("_Glossiness"), 0.25f);
+  EXPECT_EQ(m.getColor("_Nothing", Color::gray()), Color::gray());
+  EXPECT_FALSE(m.hasProperty("_Nothing"));
+  MaterialRef copy = m.instantiate();
+  EXPECT_EQ(copy->getColor("_SpecColor"), Color::green());
+  EXPECT_EQ(copy->getFloat("_Glossiness"), 0.25f);
+}
+
+class MaterialFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("savanna-render-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::create_directories(dir / "materials");
+    std::filesystem::create_directories(dir / "scenes");
+    std::filesystem::create_directories(dir / "textures");
+    Material::setContentDir(dir);
+    Material::forgetLoaded();
+    Texture::setContentDir(dir);
+    Texture::forgetLoaded();
+    world.service<SceneFiles>().setContentDir(dir);
+  }
+  void TearDown() override {
+    Material::forgetLoaded();
+    Texture::forgetLoaded();
+    std::filesystem::remove_all(dir);
+  }
+  void write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
+  std::string load(const std::string& sceneText) {
+    write("scenes/s.json", sceneText);
+    world.scenes().load("s");
+    world.step(0.0);
+    return world.scenes().lastError();
+  }
+  std::filesystem::path dir;
+  World world;
+};
+
+TEST_F(MaterialFilesTest, SceneFilesNameMaterialsMeshesAndCameraFields) {
+  write("materials/Zebra.json", R"({"color": [1, 1, 1], "emission": "#100000", "floats": {"_Glossiness": 0.1}})");
+  ASSERT_EQ(load(R"({"objects": [
+    {"name": "Body", "components": [{"type": "MeshFilter", "mesh": "capsule"},
+                                    {"type": "MeshRenderer", "material": "Zebra", "layer": 3}]},
+    {"name": "Legs", "components": [{"type": "MeshFilter", "mesh": "Cylinder"},
+                                    {"type": "MeshRenderer", "material": "Zebra", "enabled": false}]},
+    {"name": "Map", "components": [{"type": "Camera", "orthographic": true, "orthographicSize": 80,
+                                    "rect": [0.75, 0.7, 0.25, 0.3], "depth": 1, "cullingMask": 8,
+                                    "clearFlags": "Depth"}]}
+  ]})"),
+            "");
+  auto* body = world.find("Body")->getComponent<MeshRenderer>();
+  auto* legs = world.find("Legs")->getComponent<MeshRenderer>();
+  ASSERT_NE(body->sharedMaterial(), nullptr);
+  EXPECT_EQ(body->sharedMaterial(), legs->sharedMaterial());  // one material, read once
+  EXPECT_NEAR(body->sharedMaterial()->emission().r, 16.f / 255.f, 1e-6f);
+  EXPECT_EQ(body->sharedMaterial()->getFloat("_Glossiness"), 0.1f);
+  EXPECT_EQ(body->mesh()->primitive(), PrimitiveType::Capsule);
+  EXPECT_EQ(body->layer(), 3);
+  EXPECT_FALSE(legs->enabled());
+  auto* cam = world.find("Map")->getComponent<Camera>();
+  EXPECT_TRUE(cam->orthographic);
+  EXPECT_EQ(cam->rect, (Rect{0.75f, 0.7f, 0.25f, 0.3f}));
+  EXPECT_EQ(cam->clearFlags, CameraClear::Depth);
+  EXPECT_TRUE(cam->drawsLayer(3));
+  EXPECT_FALSE(cam->drawsLayer(0));
+}
+
+TEST_F(MaterialFilesTest, AMissingOrMalformedMaterialFailsTheSceneWithItsReason) {
+  write("materials/Broken.json", R"({"color": [1, 1]})");
+  write("materials/Odd.json", R"({"colour": [1, 1, 1]})");
+  struct Case {
+    const char* material;
+    const char* expected;  // part of the error
+  };
+  const Case cases[] = {
+      {"Nowhere", "none registered as \"Nowhere\", no file"},
+      {"Broken", "Broken.json: \"color\": expected a colour"},
+      {"Odd", "unknown key \"colour\""},
+      {"../scenes/s", "a plain material name"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.material);
+    std::string err = load(std::string(R"({"objects": [{"name": "Body", "components": [{"type": "MeshRenderer", "material": ")") +
+                           c.material + R"("}]}]})");
+    EXPECT_NE(err.find(c.expected), std::string::npos) << err;
+    EXPECT_EQ(world.find("Body"), nullptr);
+  }
+}
+
+TEST_F(MaterialFilesTest, TexturesAreFoundByNameWithTheSizeTheirPictureHas) {
+  // The start of a PNG: signature, then the IHDR chunk with a width of 256 and a height of 128.
+  const unsigned char png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                               0, 0, 1, 0, 0, 0, 0, 128, 8, 6, 0, 0, 0};
+  std::ofstream(dir / "textures/claw.png", std::ios::binary).write(reinterpret_cast<const char*>(png), sizeof png);
+  write("textures/fake.png", "not a picture at all, only words");
+  write("materials/Claw.json", R"({"texture": "claw", "unlit": true})");
+  std::string why;
+  TextureRef claw = Texture::fromName("claw", why);
+  ASSERT_NE(claw, nullptr) << why;
+  EXPECT_EQ(claw->width(), 256);
+  EXPECT_EQ(claw->height(), 128);
+  EXPECT_EQ(claw->path(), dir / "textures/claw.png");
+  EXPECT_EQ(Texture::fromName("claw", why), claw);  // read once
+  EXPECT_EQ(Texture::fromName("fake", why), nullptr);
+  EXPECT_NE(why.find("not a PNG"), std::string::npos) << why;
+  EXPECT_EQ(Texture::fromName("/etc/passwd", why), nullptr);
+  // One made by code comes first and carries its pixels.
+  Texture::registerTexture(Texture("dot", 1, 1, {255, 0, 0, 255}));
+  EXPECT_EQ(Texture::fromName("dot", why)->pixels().size(), 4u);
+  MaterialRef m = Material::fromName("Claw", why);
+  ASSERT_NE(m, nullptr) << why;
+  EXPECT_EQ(m->texture(), claw);
+  EXPECT_TRUE(m->unlit());
+}
+
+TEST(CameraTest, WorldAndScreenPointsMapBothWays) {
+  World w;
+  Screen::of(w).setSize(1920, 1080);
+  GameObject* o = w.createObject("Cam");
+  o->transform().setPosition({5.f, 2.f, -3.f});
+  o->transform().setEulerAngles({10.f, 30.f, 0.f});
+  auto* cam = o->addComponent<Camera>();
+  for (bool ortho : {false, true}) {
+    SCOPED_TRACE(ortho);
+    cam->orthographic = ortho;
+    // A point straight ahead lands in the middle of the screen at its distance.
+    Vec3 ahead = o->transform().position() + o->transform().forward() * 7.f;
+    Vec3 s = cam->worldToScreenPoint(ahead);
+    EXPECT_NEAR(s.x, 960.f, 1e-3f);
+    EXPECT_NEAR(s.y, 540.f, 1e-3f);
+    EXPECT_NEAR(s.z, 7.f, 1e-4f);
+    // Any pixel and depth goes out and comes back.
+    Vec3 px{200.f, 900.f, 12.f};
+    Vec3 world = cam->screenToWorldPoint(px);
+    Vec3 back = cam->worldToScreenPoint(world);
+    EXPECT_NEAR(back.x, px.x, 1e-2f);
+    EXPECT_NEAR(back.y, px.y, 1e-2f);
+    EXPECT_NEAR(back.z, px.z, 1e-4f);
+    // The ray through a pixel passes through the points under that pixel.
+    Ray ray = cam->screenPointToRay({px.x, px.y});
+    EXPECT_NEAR(glm::length(ray.direction), 1.f, 1e-5f);
+    Vec3 toPoint = world - ray.origin;
+    EXPECT_NEAR(glm::length(glm::cross(toPoint, ray.direction)), 0.f, 1e-3f);
+  }
+  // The top edge of a perspective view is half the field of view above the axis.
+  cam->orthographic = false;
+  o->transform().setPosition(Vec3(0.f));
+  o->transform().setRotation(Quat::identity());
+  Vec3 edge{0.f, std::tan(30.f * kDeg2Rad) * 10.f, 10.f};
+  EXPECT_NEAR(cam->worldToViewportPoint(edge).y, 1.f, 1e-4f);
+  // A viewport rect in screen fractions.
+  cam->rect = {0.5f, 0.f, 0.5f, 0.5f};
+  EXPECT_EQ(cam->pixelRect(), (Rect{960.f, 0.f, 960.f, 540.f}));
+  EXPECT_NEAR(cam->worldToScreenPoint({0.f, 0.f, 4.f}).x, 1440.f, 1e-3f);
+  // Values a designer may type that have no view still give finite answers.
+  cam->fieldOfView = 0.f;
+  cam->nearClipPlane = -1.f;
+  cam->farClipPlane = -5.f;
+  Vec3 p = cam->worldToScreenPoint({0.f, 0.f, 0.f});
+  EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+  EXPECT_GT(cam->usedFar(), cam->usedNear());
+}
+
+TEST(BoundsTest, ABoxTurnedAndScaledStaysAroundItsCorners) {
+  Bounds unit{Vec3(0.f), Vec3(0.5f, 1.f, 0.5f)};
+  Bounds b = transformBounds(unit, {1.f, 2.f, 3.f}, Quat::euler(0.f, 0.f, 90.f), {2.f, 1.f, 1.f});
+  // Scaled to 2 x 2 x 1 (extents 1, 1, 0.5), then a quarter turn about z swaps x and y.
+  EXPECT_NEAR(b.center.x, 1.f, 1e-5f);
+  EXPECT_NEAR(b.extents.x, 1.f, 1e-5f);
+  EXPECT_NEAR(b.extents.y, 1.f, 1e-5f);
+  EXPECT_NEAR(b.extents.z, 0.5f, 1e-5f);
+  Bounds tilted = transformBounds(unit, Vec3(0.f), Quat::euler(0.f, 45.f, 0.f), Vec3(1.f));
+  EXPECT_NEAR(tilted.extents.x, std::sqrt(0.5f), 1e-5f);
+}
+
+TEST(MeshTest, GeneratedMeshesKeepOnlyWholeTrianglesAndGetOutwardNormals) {
+  auto m = std::make_shared<Mesh>("Tri");
+  m->setVertices({{0.f, 0.f, 0.f}, {1.f, 0.f, 0.f}, {0.f, 1.f, 0.f}});
+  auto v = m->version();
+  m->setIndices({0, 1, 2, 0, 1, 7, 2, 1});  // a good triangle, one naming vertex 7, a partial one
+  EXPECT_EQ(m->indices(), (std::vector<std::uint32_t>{0, 1, 2}));
+  EXPECT_GT(m->version(), v);
+  m->recalculateNormals();
+  // Counter-clockwise seen from -z, so the front faces a camera looking along +z.
+  EXPECT_NEAR(m->normals()[0].z, -1.f, 1e-5f);
+  EXPECT_EQ(m->bounds().center, Vec3(0.5f, 0.5f, 0.f));
+  std::string why;
+  EXPECT_EQ(Mesh::registerMesh(m), m);
+  EXPECT_EQ(Mesh::fromName("Tri", why), m);
+  EXPECT_EQ(Mesh::fromName("QUAD", why)->primitive(), PrimitiveType::Quad);
+  EXPECT_EQ(Mesh::fromName("Teapot", why), nullptr);
+  EXPECT_NE(why.find("a primitive"), std::string::npos);
+  EXPECT_EQ(Mesh::registerMesh(std::make_shared<Mesh>("Cube")), nullptr);  // primitives stay what they are
+}
+
+}  // namespace
+}  // namespace sv::test
