@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "game/economy/SettingKeys.hpp"
-#include "game/economy/StoredSettings.hpp"
+#include "platform/storage/StoredSettings.hpp"
 #include "game/economy/Utilities.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/Register.hpp"

@@ -6,7 +6,7 @@
 #include "game/animals/Stats.hpp"
 #include "game/economy/PlayerMoney.hpp"
 #include "game/economy/SettingKeys.hpp"
-#include "game/economy/StoredSettings.hpp"
+#include "platform/storage/StoredSettings.hpp"
 #include "game/level/CarEntrance.hpp"
 #include "game/level/FPSInputController.hpp"
 #include "platform/core/Log.hpp"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "game/economy/PlayerMoney.hpp"
-#include "game/economy/StoredSettings.hpp"
+#include "platform/storage/StoredSettings.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/World.hpp"
 #include "platform/storage/Digest.hpp"

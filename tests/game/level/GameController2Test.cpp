@@ -7,7 +7,7 @@
 
 #include "game/economy/PlayerMoney.hpp"
 #include "game/economy/SettingKeys.hpp"
-#include "game/economy/StoredSettings.hpp"
+#include "platform/storage/StoredSettings.hpp"
 #include "game/economy/Utilities.hpp"
 #include "game/level/CarEntrance.hpp"
 #include "game/level/FPSInputController.hpp"

@@ -8,7 +8,7 @@
 #include "game/animals/SpawnPoints.hpp"
 #include "game/animals/Stats.hpp"
 #include "game/economy/SettingKeys.hpp"
-#include "game/economy/StoredSettings.hpp"
+#include "platform/storage/StoredSettings.hpp"
 #include "game/economy/Utilities.hpp"
 #include "game/level/FPSInputController.hpp"
 #include "game/level/GameController2.hpp"
