@@ -22,6 +22,18 @@ constexpr int kAll = btBroadphaseProxy::AllFilter;
 
 bool under(const Transform& t, const Transform* root) { return root && t.isChildOf(*root); }
 
+bool finite(const btTransform& t) {
+  const btVector3& o = t.getOrigin();
+  btQuaternion q = t.getRotation();
+  return std::isfinite(o.x()) && std::isfinite(o.y()) && std::isfinite(o.z()) && std::isfinite(q.x()) &&
+         std::isfinite(q.y()) && std::isfinite(q.z()) && std::isfinite(q.w());
+}
+
+void refuseNonFinite(const Component& c) {
+  Log::write(LogLevel::Error, "physics",
+             "\"" + World::pathOf(c.gameObject()) + "\" was placed at a non-finite position or rotation; physics keeps its last placement");
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------------------------------
@@ -262,6 +274,10 @@ void Physics::Impl::addStandalone(Collider& c) {
   o->setCollisionFlags(flags);
   o->setUserIndex2(s.trigger ? phys::kTriggerMark : 0);
   btTransform xf = colliderWorld(c);
+  if (!finite(xf)) {
+    refuseNonFinite(c);
+    xf = btTransform::getIdentity();
+  }
   o->setWorldTransform(xf);
   o->setInterpolationWorldTransform(xf);
   o->setLinearVelocity(btVector3(0, 0, 0));
@@ -359,6 +375,10 @@ void Physics::Impl::rebuildBody(Rigidbody& rb) {
   if (!s.live || !s.body) return;
   btRigidBody* b = s.body.get();
   btTransform bw = bodyWorld(rb);
+  if (!finite(bw)) {
+    refuseNonFinite(rb);
+    bw = btTransform::getIdentity();
+  }
   std::unique_ptr<btCompoundShape> compound;
   btCollisionShape* shape = nullptr;
   s.childParts = false;
@@ -403,6 +423,12 @@ void Physics::Impl::syncTransforms() {
       // ones jump there without sweeping what lies between.
       s.stamp = stamp;
       btTransform xf = bodyWorld(*rb);
+      if (!finite(xf)) {
+        // Bullet's broadphase cannot hold a NaN; the body stays and writes its placement back.
+        refuseNonFinite(*rb);
+        b->activate(true);
+        continue;
+      }
       b->setWorldTransform(xf);
       b->setInterpolationWorldTransform(xf);
       b->activate(true);
@@ -450,6 +476,10 @@ void Physics::Impl::syncTransforms() {
       queue(*c);
     }
     btTransform xf = colliderWorld(*c);
+    if (!finite(xf)) {
+      refuseNonFinite(*c);
+      continue;
+    }
     btRigidBody* o = s.object.get();
     o->setWorldTransform(xf);
     o->setInterpolationWorldTransform(xf);
@@ -475,6 +505,24 @@ void Physics::Impl::writeBack(float dt) {
     s.targetApplied = false;
     const btTransform& xf = b->getWorldTransform();
     Transform& t = rb->transform();
+    if (!finite(xf)) {
+      // A blown-up simulation must not reach the transform: the body goes back to where its
+      // transform is, at rest.
+      Log::write(LogLevel::Error, "physics", "\"" + World::pathOf(rb->gameObject()) + "\" left the simulation's range; it was put back at rest");
+      b->setLinearVelocity(btVector3(0, 0, 0));
+      b->setAngularVelocity(btVector3(0, 0, 0));
+      btTransform back = bodyWorld(*rb);
+      if (finite(back)) {
+        b->setWorldTransform(back);
+        b->setInterpolationWorldTransform(back);
+      } else {
+        b->setWorldTransform(btTransform::getIdentity());
+        b->setInterpolationWorldTransform(btTransform::getIdentity());
+        t.setPositionAndRotation(Vec3(0.f), Quat());
+      }
+      s.stamp = t.changeStamp();
+      continue;
+    }
     t.setPositionAndRotation(toSv(xf.getOrigin()), toSv(xf.getRotation()));
     s.stamp = t.changeStamp();
     if (s.childParts)
@@ -508,8 +556,8 @@ void Physics::Impl::gatherContacts() {
     std::uint64_t ia = phys::packId(ca->objectId()), ib = phys::packId(cb->objectId());
     touching.push_back(ia < ib ? PairKey{ia, ib} : PairKey{ib, ia});
   }
-  // One pair can show up in several manifolds (a compound's children, a concave ground's
-  // triangles): it is reported once.
+  // Bullet may keep more than one manifold for one pair of objects, and a pair whose points
+  // all overlap would otherwise count once per manifold: each pair is reported once.
   std::sort(touching.begin(), touching.end());
   touching.erase(std::unique(touching.begin(), touching.end()), touching.end());
 }

@@ -159,6 +159,7 @@ bool GamesService::reportScore(std::string_view board, std::int64_t score) {
     note(LogLevel::Debug, "score report while signed out dropped");
     return false;
   }
+  note(LogLevel::Info, "games service leaderboard \"" + printable(board) + "\" offered score " + std::to_string(score));
   auto it = best_.find(board);
   if (it == best_.end()) {
     best_.emplace(std::string(board), score);

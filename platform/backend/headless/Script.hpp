@@ -11,7 +11,7 @@
 //   at 3   teleport Player 10 0 20    puts the object at a world position
 //   at 3   aim Player Animals/Lion     turns the object about the vertical to face another
 //   at 4   set Lion Enemy2.hp 10 writes a designer field (the value as in a scene file)
-//   at 4   print Lion Enemy2.hp  prints a field, a component ("Enemy2") or the object
+//   at 4   print Lion Enemy2.hp  prints a field, a component ("Enemy2"), "position" or the object
 //   at 5   expect Lion Enemy2.hp 10   fails the run when the field holds anything else
 //   at 5   timescale 0.5 | load menu | echo some text | quit
 //   frame 120 key up E           "frame N" instead of "at SECONDS"

@@ -244,6 +244,10 @@ void ScriptRunner::execute(const ScriptCommand& c) {
     GameObject* o = object(a[0]);
     if (!o) return;
     if (a.size() == 1) return print(World::pathOf(*o) + " " + dumpObject(*o).dump());
+    if (a[1] == "position") {  // where it is in the world, rather than the whole object
+      Vec3 p = o->transform().position();
+      return print(World::pathOf(*o) + " position = " + nlohmann::json::array({p.x, p.y, p.z}).dump());
+    }
     bool wantsField = a[1].find('.') != std::string::npos;
     const FieldInfo* f = nullptr;
     Component* comp = component(*o, a[1], wantsField ? &f : nullptr);

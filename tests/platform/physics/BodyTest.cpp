@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "platform/core/Log.hpp"
+#include "platform/core/Random.hpp"
 #include "platform/scene/SceneFiles.hpp"
 
 namespace sv::test {
@@ -236,6 +237,52 @@ TEST_F(PhysicsTest, RigidBodyAddedAtRunTimeTakesOverItsColliders) {
   EXPECT_EQ(crate->transform().position().y, y);  // static again
   RaycastHit hit;
   EXPECT_TRUE(physics.raycast({0.f, y, -5.f}, vec3::forward, 10.f, hit));
+}
+
+// A pile of bodies on the ground, built the same way in two worlds, ends in exactly the
+// same placements: nothing in the engine depends on addresses or timing.
+TEST_F(PhysicsTest, TheSameSceneRunsToTheSameStateEveryTime) {
+  auto run = [](std::vector<Vec3>& out) {
+    World w;
+    ground(w);
+    Random rnd(3);
+    std::vector<Transform*> bodies;
+    for (int i = 0; i < 30; ++i) {
+      GameObject* o = w.createObject("Body");
+      o->transform().setPosition({50.f + rnd.range(-2.f, 2.f), 1.f + 1.2f * i, 50.f + rnd.range(-2.f, 2.f)});
+      o->transform().setEulerAngles({rnd.range(0.f, 90.f), rnd.range(0.f, 90.f), 0.f});
+      o->addComponent<Rigidbody>();
+      if (i % 2) o->addComponent<BoxCollider>(); else o->addComponent<SphereCollider>();
+      bodies.push_back(&o->transform());
+    }
+    GameObject* zone = w.createObject("Zone");
+    zone->transform().setPosition({50.f, 0.f, 50.f});
+    zone->addComponent<BoxCollider>()->setIsTrigger(true);
+    for (int i = 0; i < 150; ++i) w.step(0.02);
+    for (Transform* t : bodies) out.push_back(t->position());
+  };
+  std::vector<Vec3> first, second;
+  run(first);
+  run(second);
+  EXPECT_EQ(first, second);
+  EXPECT_LT(first.back().y, 20.f);  // they did fall
+}
+
+TEST_F(PhysicsTest, ANonFinitePlacementNeverReachesTheSimulation) {
+  LogCapture log;
+  ground(world);
+  GameObject* ball = sphere("Ball", {5.f, 0.5f, 5.f}, 0.5f, BodyKind::Dynamic);
+  GameObject* rock = box("Rock", {8.f, 0.5f, 5.f}, Vec3(1.f));
+  steps(2);
+  ball->transform().setPosition({NAN, 1.f, 5.f});
+  rock->transform().setPosition({INFINITY, 0.f, 0.f});
+  steps(2);
+  EXPECT_TRUE(isFinite(ball->transform().position()));  // written back from where it was
+  EXPECT_NEAR(ball->transform().position().x, 5.f, 1e-3f);
+  RaycastHit hit;
+  ASSERT_TRUE(physics.raycast({8.f, 0.5f, 0.f}, vec3::forward, 10.f, hit));
+  EXPECT_EQ(hit.gameObject(), rock);  // the rock stayed where it was
+  EXPECT_EQ(log.lines().size(), 2u);
 }
 
 class PhysicsSceneTest : public PhysicsTest {

@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+#include <BulletDynamics/Vehicle/btVehicleRaycaster.h>
+#include <btBulletCollisionCommon.h>
+
 #include "platform/core/Random.hpp"
 
 namespace sv::test {
@@ -127,6 +130,18 @@ TEST_F(PhysicsTest, HeightFieldMatchesItsHeightFunctionWhereRaysLand) {
     EXPECT_GT(hit.normal.y, 0.f);
   }
   EXPECT_EQ(t->heightAt(-60.f, 0.f), 2.f);  // outside: the object's height
+}
+
+TEST_F(PhysicsTest, VehicleWheelRaysSeeTheGroundThroughTriggers) {
+  GameObject* road = box("Road", {0.f, -0.5f, 0.f}, {20.f, 1.f, 20.f});
+  box("Gate", {0.f, 1.f, 0.f}, Vec3(4.f), BodyKind::None, true);
+  steps(1);
+  btVehicleRaycaster::btVehicleRaycasterResult r;
+  void* hit = physics.vehicleRaycaster().castRay(btVector3(0, 2, 0), btVector3(0, -2, 0), r);
+  EXPECT_EQ(Physics::colliderOf(static_cast<const btCollisionObject*>(hit)), road->getComponent<Collider>());
+  EXPECT_NEAR(r.m_distFraction, 0.5f, 1e-4f);
+  EXPECT_NEAR(r.m_hitNormalInWorld.y(), 1.f, 1e-4f);
+  EXPECT_EQ(physics.vehicleRaycaster().castRay(btVector3(0, 2, 0), btVector3(0, 1, 0), r), nullptr);
 }
 
 }  // namespace

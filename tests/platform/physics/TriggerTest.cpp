@@ -74,7 +74,7 @@ TEST_F(PhysicsTest, EnterStayExitGoOutInOrderOncePerStepAndPair) {
   GameObject* ball = sphere("Ball", {-3.f, 0.f, 0.f}, 0.5f, BodyKind::Dynamic);
   ball->getComponent<Rigidbody>()->setVelocity({50.f, 0.f, 0.f});  // 1 m per step
   steps(8);  // in at x = -1.5 (step 2), out past x = 1.5 (step 5)
-  // Each side hears the pair in order; which side hears it first is not specified.
+  // Each side hears the pair in order; either side may hear it first.
   auto heard = [](const std::string& who) {
     std::vector<std::string> out;
     for (const std::string& line : TriggerProbe::journal())

@@ -260,8 +260,10 @@ TEST_F(GamesRecordTest, AFailedWriteKeepsTheScoreAndTriesAgainLater) {
   LogCapture log;
   EXPECT_TRUE(games.reportScore(board, 10));
   EXPECT_EQ(games.bestScore(board), 10);
-  ASSERT_EQ(log.lines().size(), 1u);
-  EXPECT_EQ(log.lines()[0].level, LogLevel::Warning);
+  std::vector<std::string> warnings;
+  for (const LogLine& line : log.lines())
+    if (line.level >= LogLevel::Warning) warnings.push_back(line.text);
+  ASSERT_EQ(warnings.size(), 1u);
   EXPECT_FALSE(fs::exists(file_));
   fs::remove(fs::path(file_) += ".tmp");
   games.reportScore(board, 20);

@@ -178,6 +178,22 @@ TEST_F(CarTest, EveryShippedCarHasWheelsAnEntranceARoofAndItsOwnPaint) {
   EXPECT_NE(masses[1], masses[2]);
 }
 
+TEST_F(CarTest, AHiddenCarStandsStillAndDrivesAgainWhenShown) {
+  CarController* c = car();
+  ASSERT_NE(c, nullptr);
+  c->setControlEnabled(true);
+  c->setEngineRunning(true);
+  c->throttleInput = 1.f;
+  c->gameObject().setActive(false);
+  Vec3 parked = c->transform().position();
+  run(1.0);
+  EXPECT_EQ(c->transform().position(), parked);
+  c->gameObject().setActive(true);
+  run(2.0);
+  EXPECT_GT(c->speedKmh(), 15.f);
+  EXPECT_EQ(c->wheelsOnGround(), 4);
+}
+
 TEST(CarRepeatability, TheSameDriveEndsInTheSamePlaceEveryTime) {
   auto drive = [] {
     CarTest::Fixture f;

@@ -1,11 +1,15 @@
 // The character lands on the ground, walks at its speed, is stopped by walls, jumps, climbs
 // small steps, and looks round within its pitch limits.
+#include <algorithm>
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "platform/core/World.hpp"
 #include "platform/physics/BoxCollider.hpp"
 #include "platform/physics/CapsuleCollider.hpp"
 #include "platform/physics/Rigidbody.hpp"
+#include "platform/physics/TerrainCollider.hpp"
 #include "platform/weapons/FirstPersonController.hpp"
 
 namespace sv::test {
@@ -116,6 +120,31 @@ TEST_F(FirstPersonTest, JumpsWhileTheFlagIsSetAndClimbsOnlySmallSteps) {
   EXPECT_NEAR(c->transform().position().y, 1.1f, 0.06f) << "on the kerb";
   run(3.0);
   EXPECT_LT(c->transform().position().z, 10.f - 0.4f + 0.01f) << "stopped at the ledge";
+}
+
+TEST_F(FirstPersonTest, WalksUpAGentleSlopeOfTheTerrainButNotUpACliff) {
+  GameObject* land = world.createObject("Terrain");
+  land->transform().setPosition({-20.f, 0.f, 0.f});
+  auto* terrain = land->addComponent<TerrainCollider>();
+  terrain->setSize({40.f, 60.f});
+  // Flat to z = 10, a 1-in-5 slope to z = 30, then a cliff.
+  auto height = [](float, float z) {
+    float h = z > 10.f ? 0.2f * (std::min(z, 30.f) - 10.f) : 0.f;
+    return z > 30.f ? h + 3.f * (z - 30.f) : h;
+  };
+  ASSERT_TRUE(terrain->setHeights(41, 61, height));
+  FirstPersonController* c = character({0.f, 0.95f, 5.f});
+  run(0.5);
+  c->move({0.f, 0.f, 1.f});
+  run(3.0);  // 15 m on: up the slope to z = 20
+  Vec3 p = c->transform().position();
+  EXPECT_GT(p.z, 18.f);
+  EXPECT_NEAR(p.y - 0.9f, terrain->heightAt(p.x, p.z), 0.15f) << "standing on the slope";
+  EXPECT_TRUE(c->isGrounded());
+  run(4.0);
+  p = c->transform().position();
+  EXPECT_LT(p.z, 31.f) << "the cliff stops it";
+  EXPECT_LT(p.y, 4.f + 0.9f + 1.f) << "at most a step up the cliff face";
 }
 
 TEST_F(FirstPersonTest, AimTurnsTheBodyAndPitchesTheViewWithinItsLimits) {
