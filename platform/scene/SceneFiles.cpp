@@ -24,6 +24,18 @@ bool plainName(const std::string& name) {
   return name.find("..") == std::string::npos;
 }
 
+// Templates may sit in folders under templates/ ("cars/Jeep"): each part a plain name, so a
+// name can never climb out of the content folder.
+bool templateName(const std::string& name) {
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t slash = name.find('/', start);
+    if (!plainName(name.substr(start, slash == std::string::npos ? std::string::npos : slash - start))) return false;
+    if (slash == std::string::npos) return true;
+    start = slash + 1;
+  }
+}
+
 const char* kObjectKeys[] = {"name", "tag", "active", "position", "rotation", "scale", "components", "children",
                              "template", "overrides"};
 
@@ -374,8 +386,8 @@ void SceneFiles::addTemplate(TemplateRef tpl) {
 
 TemplateRef SceneFiles::findTemplate(const std::string& name, std::string& error) {
   if (auto it = templates_.find(name); it != templates_.end()) return it->second;
-  if (!plainName(name)) {
-    error = "\"" + name + "\" is not a template name (letters, digits, _ - . and spaces)";
+  if (!templateName(name)) {
+    error = "\"" + name + "\" is not a template name (letters, digits, _ - . and spaces, folders separated by /)";
     return nullptr;
   }
   auto path = contentDir_ / "templates" / (name + ".json");

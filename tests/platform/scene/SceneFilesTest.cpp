@@ -122,10 +122,13 @@ TEST_F(SceneFilesTest, EveryFieldKindLoadsAndReferencesPointAnywhereInTheFile) {
 }
 
 TEST_F(SceneFilesTest, TemplateInstancesTakeOverridesAndTheirOwnInnerReferences) {
-  write("templates/Beast.json", R"({"name": "Beast", "components": [{"type": "Sample", "myself": "Beast/Head"}],
+  // In a folder of templates, as a designer groups them.
+  std::filesystem::create_directories(dir / "templates" / "beasts");
+  write("templates/beasts/Beast.json", R"({"name": "Beast", "components": [{"type": "Sample", "myself": "Beast/Head"}],
                                    "children": [{"name": "Head", "components": [{"type": "Sample", "hp": 5}]}]})");
+  write("templates/Beast.json", R"({"template": "beasts/Beast"})");
   ASSERT_EQ(load(R"({"objects": [
-    {"template": "Beast", "name": "Rhino", "position": [10, 0, 0],
+    {"template": "beasts/Beast", "name": "Rhino", "position": [10, 0, 0],
      "overrides": [{"type": "Sample", "hp": 900}, {"path": "Head", "type": "Sample", "hp": 15}]},
     {"template": "Beast", "name": "Hippo", "components": [{"type": "Sample", "buddy": "Rhino/Head"}]}
   ]})"), "");
@@ -168,6 +171,9 @@ TEST_F(SceneFilesTest, BadFilesGiveOneMessageAndLeaveTheRunningSceneAlone) {
        "objects[1].components[0].partner: \"B\" has no Sample"},
       {R"({"objects": [{"components": [{"type": "Sample", "spawn": "../../etc/passwd"}]}]})",
        "objects[0].components[0].spawn: \"../../etc/passwd\" is not a template name"},
+      {R"({"objects": [{"template": "cars/../../secret"}]})", "objects[0].template: \"cars/../../secret\" is not a template name"},
+      {R"({"objects": [{"template": "/etc/hosts"}]})", "objects[0].template: \"/etc/hosts\" is not a template name"},
+      {R"({"objects": [{"template": "cars//Jeep"}]})", "objects[0].template: \"cars//Jeep\" is not a template name"},
       {R"({"objects": [{"template": "Missing"}]})", "objects[0].template: no template named \"Missing\""},
       {R"({"objects": [{"template": "Loop"}]})", "templates nest too deep"},
       {R"({"objects": [{"position": [1, 2]}]})", "objects[0].position: expected an array of 3 numbers"},
