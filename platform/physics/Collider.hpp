@@ -15,7 +15,7 @@
 #include "platform/core/Component.hpp"
 #include "platform/core/Fields.hpp"
 #include "platform/math/Vector.hpp"
-#include "platform/physics/Bounds.hpp"
+#include "platform/math/Bounds.hpp"
 #include "platform/physics/fwd.hpp"
 
 namespace sv {

@@ -37,9 +37,17 @@ Physics& Physics::of(World& world) { return world.service<Physics>(); }
 
 void Physics::fixedStep(World&, float dt) { step(dt); }
 
+void Physics::beginFrame(World&) {
+  impl_->inFrame = true;
+  impl_->suppress = false;
+}
+
 void Physics::sceneUnloading(World&) { impl_->suppress = true; }
 
-void Physics::endFrame(World&) { impl_->suppress = false; }
+void Physics::endFrame(World&) {
+  impl_->inFrame = false;
+  impl_->suppress = false;
+}
 
 void Physics::step(float dt) {
   Impl& m = *impl_;
@@ -49,6 +57,11 @@ void Physics::step(float dt) {
     return;
   }
   m.stepping = true;
+  // Calls go out from here, so a collider that a handler destroys still sends its exits
+  // when a tool or test steps physics outside a frame.
+  bool wasInFrame = m.inFrame;
+  m.inFrame = true;
+  m.suppress = false;
   m.bringIn();
   m.syncTransforms();
   m.dynamics.stepSimulation(dt, 0, dt);
@@ -60,6 +73,7 @@ void Physics::step(float dt) {
   m.stepping = false;
   ++steps_;
   m.deliver();
+  m.inFrame = wasInFrame;
 }
 
 Vec3 Physics::gravity() const { return impl_->gravity; }

@@ -52,6 +52,7 @@ class Physics final : public System {
   static Physics& of(World& world);
 
   int order() const override { return -50; }
+  void beginFrame(World& world) override;
   void fixedStep(World& world, float dt) override;
   void sceneUnloading(World& world) override;
   void endFrame(World& world) override;

@@ -169,7 +169,8 @@ void Physics::Impl::queueSubtree(Rigidbody& rb) {
   for (Collider* c : rb.gameObject().getComponentsInChildren<Collider>(true)) queue(*c);
 }
 
-void Physics::Impl::markReshape(Rigidbody& rb) {
+void Physics::Impl::markReshape(Rigidbody& rb, bool parts) {
+  if (parts) rb.state_->partsDirty = true;
   if (rb.state_->inReshape) return;
   rb.state_->inReshape = true;
   reshape.push_back(&rb);
@@ -181,7 +182,7 @@ void Physics::Impl::bringIn() {
     Rigidbody* rb = dirtyBodies[i].get();
     if (!rb) continue;
     rb->state_->queued = false;
-    markReshape(*rb);
+    markReshape(*rb, false);
   }
   dirtyBodies.clear();
   for (std::size_t i = 0; i < dirtyColliders.size(); ++i)
@@ -208,7 +209,7 @@ void Physics::Impl::detach(Collider& c) {
     auto& rs = *s.body->state_;
     if (s.part) {
       std::erase(rs.parts, &c);
-      markReshape(*s.body);
+      markReshape(*s.body, true);
     }
     std::erase(s.body->colliders_, &c);
   }
@@ -239,7 +240,7 @@ void Physics::Impl::reconcile(Collider& c) {
   if (want && !s.trigger) {
     s.part = true;
     want->state_->parts.push_back(&c);
-    markReshape(*want);
+    markReshape(*want, true);
   } else {
     addStandalone(c);
   }
@@ -379,31 +380,36 @@ void Physics::Impl::rebuildBody(Rigidbody& rb) {
     refuseNonFinite(rb);
     bw = btTransform::getIdentity();
   }
-  std::unique_ptr<btCompoundShape> compound;
-  btCollisionShape* shape = nullptr;
-  s.childParts = false;
-  if (s.parts.size() == 1 && &s.parts[0]->gameObject() == &rb.gameObject() &&
-      s.parts[0]->shapeOffset(s.parts[0]->state_->scale) == Vec3(0.f)) {
-    // The common case: one shape on the body's own object, centred on it.
-    Collider& c = *s.parts[0];
-    c.state_->child = 0;
-    c.state_->local = btTransform::getIdentity();
-    shape = c.state_->shape.get();
-  } else {
-    compound = std::make_unique<btCompoundShape>(s.parts.size() > 8, static_cast<int>(s.parts.size()));
-    btTransform inv = bw.inverse();
-    for (std::size_t i = 0; i < s.parts.size(); ++i) {
-      Collider& c = *s.parts[i];
-      c.state_->child = static_cast<int>(i);
-      c.state_->local = inv * colliderWorld(c);
-      c.state_->stamp = c.transform().changeStamp();
-      compound->addChildShape(c.state_->local, c.state_->shape.get());
-      if (&c.gameObject() != &rb.gameObject()) s.childParts = true;
+  // A change of flags or mass alone keeps the shape: animals turn kinematic and back all
+  // the time, and a new compound each time would be an allocation per change.
+  if (s.partsDirty) {
+    s.partsDirty = false;
+    std::unique_ptr<btCompoundShape> compound;
+    btCollisionShape* shape = nullptr;
+    s.childParts = false;
+    if (s.parts.size() == 1 && &s.parts[0]->gameObject() == &rb.gameObject() &&
+        s.parts[0]->shapeOffset(s.parts[0]->state_->scale) == Vec3(0.f)) {
+      // The common case: one shape on the body's own object, centred on it.
+      Collider& c = *s.parts[0];
+      c.state_->child = 0;
+      c.state_->local = btTransform::getIdentity();
+      shape = c.state_->shape.get();
+    } else {
+      compound = std::make_unique<btCompoundShape>(s.parts.size() > 8, static_cast<int>(s.parts.size()));
+      btTransform inv = bw.inverse();
+      for (std::size_t i = 0; i < s.parts.size(); ++i) {
+        Collider& c = *s.parts[i];
+        c.state_->child = static_cast<int>(i);
+        c.state_->local = inv * colliderWorld(c);
+        c.state_->stamp = c.transform().changeStamp();
+        compound->addChildShape(c.state_->local, c.state_->shape.get());
+        if (&c.gameObject() != &rb.gameObject()) s.childParts = true;
+      }
+      shape = compound.get();
     }
-    shape = compound.get();
+    b->setCollisionShape(shape);
+    s.compound = std::move(compound);
   }
-  b->setCollisionShape(shape);
-  s.compound = std::move(compound);
   applyProps(rb);
   b->setWorldTransform(bw);
   b->setInterpolationWorldTransform(bw);
@@ -664,7 +670,7 @@ void Physics::Impl::colliderGone(Collider& c) {
     c.state_->counted = false;
     --liveColliders;
   }
-  if (suppress) return;
+  if (suppress || !inFrame) return;
   Ref<Collider> self(&c);
   for (const PairKey& key : ended) {
     std::uint64_t otherId = key.a == id ? key.b : key.a;

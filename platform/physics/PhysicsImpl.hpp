@@ -82,6 +82,7 @@ struct Rigidbody::State {
   bool inWorld = false;
   bool queued = false;
   bool inReshape = false;     // on Impl::reshape
+  bool partsDirty = true;     // its parts changed since its shape was built
   bool kinematic = false;      // as applied
   bool childParts = false;     // some part sits on a child object (its placement may change)
   bool hasTarget = false;      // movePosition / moveRotation pending
@@ -143,6 +144,9 @@ struct Physics::Impl {
   std::vector<std::vector<Ref<Behaviour>>> receivers;  // one list per delivery depth
   int depth = 0;
   bool suppress = false;  // a scene is unloading: contacts end silently
+  // Between a frame's beginFrame and endFrame. A collider destroyed outside any frame (set-up
+  // code, or the world itself going) ends its contacts silently: no game code runs then.
+  bool inFrame = false;
   bool stepping = false;
 
   void queue(Collider& c);
@@ -165,7 +169,7 @@ struct Physics::Impl {
   void deliver();
   void deliverOne(const phys::PairKey& key, phys::ContactEvent kind);
   void callReceivers(Collider& self, Collider& other, phys::ContactEvent kind);
-  void markReshape(Rigidbody& rb);
+  void markReshape(Rigidbody& rb, bool partsChanged);
   void colliderGone(Collider& c);
   void bodyGone(Rigidbody& rb);
 

@@ -111,8 +111,9 @@ class Rigidbody final : public Component {
 
   // The Bullet body, for packages that build on it (a raycast vehicle, a joint). It exists
   // from creation (awake) until this component is destroyed and is always the same object;
-  // it is in the dynamics world while the component's object is active. Do not change its
-  // collision shape, flags or mass directly: set them through this component.
+  // it is in the dynamics world while the component's object is active (and leaves and
+  // re-enters it, still the same object, when its shape or flags change at a step). Do not
+  // change its collision shape, flags or mass directly: set them through this component.
   btRigidBody* bulletBody() const;
 
   // Colliders that make up this body (own and children's, solid and trigger), live ones.

@@ -5,14 +5,14 @@
 
 #include <glm/mat3x3.hpp>
 
+#include "platform/math/Bounds.hpp"
 #include "platform/math/Quat.hpp"
 #include "platform/math/Vector.hpp"
-#include "platform/physics/Bounds.hpp"
 
 namespace sv {
 
 // The box around `b` after scaling, rotating and moving it (in that order). The box type
-// itself is the physics module's (one box for the whole engine).
+// itself is the engine's one box, in platform/math.
 Bounds transformBounds(const Bounds& b, Vec3 position, Quat rotation, Vec3 scale);
 
 // A ray from an origin along a unit direction.

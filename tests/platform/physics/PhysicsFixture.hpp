@@ -29,6 +29,14 @@ class TriggerProbe : public Behaviour {
   int enters = 0, stays = 0, exits = 0;
   std::vector<std::string> others;  // object names of the colliders entering, in order
   std::function<void(TriggerProbe&, Collider&)> onEnter;
+  std::function<void(TriggerProbe&)> once;  // run by the next frame update
+
+  void update() override {
+    if (!once) return;
+    auto f = std::move(once);
+    once = nullptr;
+    f(*this);
+  }
 
   void onTriggerEnter(Collider& other) override {
     ++enters;

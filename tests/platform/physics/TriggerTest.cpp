@@ -94,7 +94,7 @@ struct EndCase {
 };
 
 TEST_F(PhysicsTest, EveryWayAContactEndsSendsOneExit) {
-  const std::array<EndCase, 10> cases{{
+  const std::array<EndCase, 11> cases{{
       {"zone collider disabled", [](World&, GameObject* z, GameObject*) { z->getComponent<Collider>()->setEnabled(false); },
        true, true},
       {"ball collider disabled", [](World&, GameObject*, GameObject* b) { b->getComponent<Collider>()->setEnabled(false); },
@@ -103,7 +103,13 @@ TEST_F(PhysicsTest, EveryWayAContactEndsSendsOneExit) {
       {"ball deactivated", [](World&, GameObject*, GameObject* b) { b->setActive(false); }, true, true},
       {"zone destroyed at the end of the frame", [](World& w, GameObject* z, GameObject*) { w.destroy(z); }, false, true,
        1},
-      {"ball destroyed at once", [](World& w, GameObject*, GameObject* b) { w.destroyImmediate(b); }, true, false},
+      {"ball destroyed at once by a behaviour",
+       [](World& w, GameObject* z, GameObject* b) {
+         z->getComponent<TriggerProbe>()->once = [&w, b](TriggerProbe&) { w.destroyImmediate(b); };
+       },
+       true, false, 1},
+      {"ball destroyed at once between frames: no game code runs, the contact ends silently",
+       [](World& w, GameObject*, GameObject* b) { w.destroyImmediate(b); }, false, false},
       {"zone collider component destroyed",
        [](World& w, GameObject* z, GameObject*) { w.destroy(z->getComponent<Collider>()); }, true, true, 1},
       {"ball's rigid body destroyed: two static colliders do not report",
@@ -135,11 +141,15 @@ TEST_F(PhysicsTest, EveryWayAContactEndsSendsOneExit) {
       ASSERT_TRUE(zoneProbe);
       EXPECT_EQ(zp->exits, 1);
       EXPECT_EQ(zp->stays, zoneStays + c.lastStays);
+    } else if (zoneProbe) {
+      EXPECT_EQ(zp->exits, 0);
     }
     if (c.ballHearsExit) {
       ASSERT_TRUE(ballProbe);
       EXPECT_EQ(bp->exits, 1);
       EXPECT_EQ(bp->stays, ballStays + c.lastStays);
+    } else if (ballProbe) {
+      EXPECT_EQ(bp->exits, 0);
     }
     EXPECT_EQ(Physics::of(w).triggerPairCount(), 0u);
   }
@@ -175,6 +185,23 @@ TEST_F(PhysicsTest, BodyHearsTheContactsOfItsChildCollidersOncePerCollider) {
   std::sort(seen.begin(), seen.end());
   EXPECT_EQ(seen, (std::vector<std::string>{"Back", "Front"}));
   EXPECT_EQ(front->getComponent<Collider>()->attachedRigidbody(), car->getComponent<Rigidbody>());
+}
+
+TEST_F(PhysicsTest, TriggerOnAMovingBodyRidesAlongWithIt) {
+  // A car's roof volume: a child trigger of a moving body, meeting the solid ground ahead.
+  GameObject* car = world.createObject("Car");
+  auto* rb = car->addComponent<Rigidbody>();
+  rb->setVelocity({50.f, 0.f, 0.f});  // 1 m per step
+  GameObject* roof = box("Roof", {0.f, 1.f, 0.f}, Vec3(1.f), BodyKind::None, true, &car->transform());
+  box("Terrain", {6.f, 1.f, 0.f}, Vec3(1.f));
+  steps(4);
+  EXPECT_EQ(probe(roof).enters, 0);
+  EXPECT_NEAR(roof->transform().position().x, 4.f, 1e-3f);
+  steps(3);
+  EXPECT_EQ(probe(roof).enters, 1);
+  EXPECT_EQ(probe(roof).others, std::vector<std::string>{"Terrain"});
+  steps(3);
+  EXPECT_EQ(probe(roof).exits, 1);
 }
 
 TEST_F(PhysicsTest, CollidersOfOneBodyNeverTriggerEachOther) {

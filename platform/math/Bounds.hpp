@@ -1,5 +1,7 @@
 #pragma once
 // An axis-aligned box in world space, given by its centre and half extents.
+#include <cmath>
+
 #include "platform/math/Vector.hpp"
 
 namespace sv {
