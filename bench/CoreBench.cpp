@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/Timing.hpp"
 #include "platform/core/Register.hpp"
 
 namespace sv::bench {
@@ -67,15 +68,6 @@ SV_REGISTER_COMPONENT(Ticker)
 SV_REGISTER_COMPONENT(Waiter)
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-template <class F>
-double seconds(F&& f) {
-  auto t0 = Clock::now();
-  f();
-  return std::chrono::duration<double>(Clock::now() - t0).count();
-}
 
 template <class T>
 std::vector<T*> populate(World& w, int n) {

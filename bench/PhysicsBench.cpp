@@ -16,6 +16,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "bench/Timing.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/core/Register.hpp"
 #include "platform/physics/BoxCollider.hpp"
@@ -38,15 +39,6 @@ class ZoneCounter : public Behaviour {
 SV_REGISTER_COMPONENT(ZoneCounter)
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-template <class F>
-double seconds(F&& f) {
-  auto t0 = Clock::now();
-  f();
-  return std::chrono::duration<double>(Clock::now() - t0).count();
-}
 
 struct Placement {
   std::vector<Vec3> bodies, velocities, zones;
