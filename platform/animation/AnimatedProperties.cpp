@@ -11,9 +11,15 @@ namespace sv {
 namespace {
 
 // By type index, then by property name; written at start-up only.
-std::vector<std::unordered_map<std::string, PropertySetter>>& table() {
-  static std::vector<std::unordered_map<std::string, PropertySetter>> t;
+std::vector<std::unordered_map<std::string, AnimatedProperty>>& table() {
+  static std::vector<std::unordered_map<std::string, AnimatedProperty>> t;
   return t;
+}
+
+void put(const TypeInfo& type, std::string_view property, AnimatedProperty p) {
+  auto& t = table();
+  if (t.size() <= type.index) t.resize(type.index + 1);
+  t[type.index][std::string(property)] = p;
 }
 
 template <int Axis>
@@ -32,6 +38,15 @@ void setLocalScale(Component& c, float v) {
   t.setLocalScale(s);
 }
 
+// Degrees, as the transform gives them; written back as one rotation.
+const PropertyGroup kLocalEulerAngles{
+    3,
+    [](const Component& c, float* out) {
+      const Vec3 e = static_cast<const Transform&>(c).localEulerAngles();
+      out[0] = e.x, out[1] = e.y, out[2] = e.z;
+    },
+    [](Component& c, const float* in) { static_cast<Transform&>(c).setLocalEulerAngles(Vec3(in[0], in[1], in[2])); }};
+
 // The transform is core's; its properties are registered here, where curves are.
 [[maybe_unused]] const bool transformProperties = [] {
   const TypeInfo& t = Transform::staticType();
@@ -41,25 +56,32 @@ void setLocalScale(Component& c, float v) {
   AnimatedProperties::add(t, "localScale.x", &setLocalScale<0>);
   AnimatedProperties::add(t, "localScale.y", &setLocalScale<1>);
   AnimatedProperties::add(t, "localScale.z", &setLocalScale<2>);
+  AnimatedProperties::addChannel(t, "localEulerAngles.x", kLocalEulerAngles, 0);
+  AnimatedProperties::addChannel(t, "localEulerAngles.y", kLocalEulerAngles, 1);
+  AnimatedProperties::addChannel(t, "localEulerAngles.z", kLocalEulerAngles, 2);
   return true;
 }();
 
 }  // namespace
 
 void AnimatedProperties::add(const TypeInfo& type, std::string_view property, PropertySetter set) {
-  auto& t = table();
-  if (t.size() <= type.index) t.resize(type.index + 1);
-  t[type.index][std::string(property)] = set;
+  put(type, property, AnimatedProperty{set, nullptr, 0});
 }
 
-PropertySetter AnimatedProperties::find(const TypeInfo& type, std::string_view property) {
+void AnimatedProperties::addChannel(const TypeInfo& type, std::string_view property, const PropertyGroup& group,
+                                    int channel) {
+  if (channel < 0 || channel >= group.channels || group.channels > PropertyGroup::kMaxChannels) return;
+  put(type, property, AnimatedProperty{nullptr, &group, channel});
+}
+
+AnimatedProperty AnimatedProperties::resolve(const TypeInfo& type, std::string_view property) {
   auto& t = table();
   for (const TypeInfo* ty = &type; ty; ty = ty->base) {
     if (ty->index >= t.size()) continue;
     auto& props = t[ty->index];
     if (auto it = props.find(std::string(property)); it != props.end()) return it->second;
   }
-  return nullptr;
+  return {};
 }
 
 }  // namespace sv

@@ -2,6 +2,13 @@
 // Properties that clip curves may drive, registered per component type ("TextMesh",
 // "color.a"). A module registers the properties of its own components at start-up; a curve
 // is bound to a setter once, when its clip first plays, so sampling costs no look-up.
+//
+// Most properties are single values with a setter. Some are channels of one value that must
+// be written together (the transform's "localEulerAngles.x/y/z": writing one angle at a time
+// through the rotation would re-derive the other two from the quaternion on every write,
+// and that decomposition jumps past 90 degrees). Those register a PropertyGroup; the clip
+// player reads the group once when it binds (the channels no clip drives keep that value),
+// blends the driven channels, and writes the whole group once a frame.
 #include <string_view>
 
 namespace sv {
@@ -11,13 +18,33 @@ class TypeInfo;
 
 using PropertySetter = void (*)(Component& target, float value);
 
+// A value of up to kMaxChannels floats written as a whole.
+struct PropertyGroup {
+  static constexpr int kMaxChannels = 4;
+  int channels = 0;
+  void (*read)(const Component& target, float* out) = nullptr;    // `channels` floats
+  void (*write)(Component& target, const float* in) = nullptr;    // `channels` floats
+};
+
+// What a property name resolves to: a setter, or one channel of a group.
+struct AnimatedProperty {
+  PropertySetter set = nullptr;
+  const PropertyGroup* group = nullptr;  // static storage, owned by the registering module
+  int channel = 0;
+  explicit operator bool() const { return set || group; }
+};
+
 class AnimatedProperties {
  public:
   // Registers (or replaces) a property of this component type. Call from a static
   // initialiser of the module that owns the type.
   static void add(const TypeInfo& type, std::string_view property, PropertySetter set);
-  // The setter of this property on the type or its nearest base that has it, or nullptr.
-  static PropertySetter find(const TypeInfo& type, std::string_view property);
+  // Registers (or replaces) one channel of a group; `group` must outlive the process's use.
+  static void addChannel(const TypeInfo& type, std::string_view property, const PropertyGroup& group, int channel);
+  // The property on the type or its nearest base that has it; empty when none has.
+  static AnimatedProperty resolve(const TypeInfo& type, std::string_view property);
+  // The setter of a single-valued property (group channels have none), or nullptr.
+  static PropertySetter find(const TypeInfo& type, std::string_view property) { return resolve(type, property).set; }
 };
 
 // Registers the usual colour channels "color.r", "color.g", "color.b", "color.a" of a type

@@ -15,7 +15,19 @@ std::map<std::string, ClipRef, std::less<>>& library() {
 float sanitizeLength(float length) { return std::isfinite(length) && length > 0.f ? length : 0.f; }
 
 bool readCurve(const Json& in, AnimationCurve& out, std::string& why) {
-  if (!in.is_object()) return why = "a curve { \"component\", \"property\", \"keys\": [[time, value], ...] }", false;
+  if (!in.is_object())
+    return why = "a curve { \"path\" (optional), \"component\", \"property\", \"keys\": [[time, value], ...] }", false;
+  for (auto it = in.begin(); it != in.end(); ++it)
+    if (it.key() != "path" && it.key() != "component" && it.key() != "property" && it.key() != "keys")
+      return why = "a curve has no key \"" + it.key() + "\" (path, component, property, keys)", false;
+  out.path.clear();
+  if (auto path = in.find("path"); path != in.end()) {
+    if (!path->is_string()) return why = "\"path\": names of child objects joined with '/', such as \"Neck/Head\"", false;
+    const std::string p = path->get<std::string>();
+    if (!p.empty() && (p.front() == '/' || p.back() == '/' || p.find("//") != std::string::npos))
+      return why = "\"path\": names of child objects joined with '/', such as \"Neck/Head\" (no empty names)", false;
+    out.path = p;
+  }
   auto component = in.find("component");
   auto property = in.find("property");
   auto keys = in.find("keys");
@@ -57,8 +69,15 @@ AnimationClip::AnimationClip(std::string name, float length, WrapMode wrap)
     : name_(std::move(name)), length_(sanitizeLength(length)), wrap_(wrap) {}
 
 AnimationClip& AnimationClip::addCurve(std::string component, std::string property, std::vector<CurveKey> keys) {
-  std::stable_sort(keys.begin(), keys.end(), [](const CurveKey& a, const CurveKey& b) { return a.time < b.time; });
-  curves_.push_back({std::move(component), std::move(property), std::move(keys)});
+  return addCurve(AnimationCurve{std::move(component), std::move(property), std::move(keys), {}});
+}
+
+AnimationClip& AnimationClip::addCurve(AnimationCurve curve) {
+  // A key that is not a number would carry NaN into a transform; files cannot hold one.
+  std::erase_if(curve.keys, [](const CurveKey& k) { return !std::isfinite(k.time) || !std::isfinite(k.value); });
+  std::stable_sort(curve.keys.begin(), curve.keys.end(),
+                   [](const CurveKey& a, const CurveKey& b) { return a.time < b.time; });
+  curves_.push_back(std::move(curve));
   return *this;
 }
 
@@ -123,7 +142,9 @@ Json AnimationClip::toJson() const {
     for (const AnimationCurve& c : curves_) {
       Json keys = Json::array();
       for (const CurveKey& k : c.keys) keys.push_back(Json::array({k.time, k.value}));
-      curves.push_back({{"component", c.component}, {"property", c.property}, {"keys", std::move(keys)}});
+      Json curve = {{"component", c.component}, {"property", c.property}, {"keys", std::move(keys)}};
+      if (!c.path.empty()) curve["path"] = c.path;
+      curves.push_back(std::move(curve));
     }
     j["curves"] = std::move(curves);
   }

@@ -1,13 +1,17 @@
 #pragma once
-// Animation clips: a named stretch of time with a wrap mode. Models are posed from a clip's
-// play state by the renderer; a clip may also carry curves that drive animatable properties
-// of components on the animated object (a text's alpha, a transform's local position),
-// which is what the game itself sees change when a clip fades something out.
+// Animation clips: a named stretch of time with a wrap mode. A clip may carry curves that
+// drive animatable properties of components on the animated object or on objects below it
+// (a text's alpha, a transform's local position or rotation, a leg's swing), which is how a
+// model made of parts moves and what the game itself sees change when a clip fades
+// something out.
 //
 // JSON form (designer fields and content):
 //   { "name": "walk", "length": 1.0, "wrap": "Loop",
-//     "curves": [ { "component": "TextMesh", "property": "color.a", "keys": [[0, 1], [1, 0]] } ] }
-// "wrap" defaults to "Once" and "curves" to none; a bare string names a clip of the library.
+//     "curves": [ { "component": "TextMesh", "property": "color.a", "keys": [[0, 1], [1, 0]] },
+//                 { "path": "LegFL", "component": "Transform", "property": "localEulerAngles.x",
+//                   "keys": [[0, -25], [0.5, 25], [1, -25]] } ] }
+// "wrap" defaults to "Once", "curves" to none and a curve's "path" to the animated object
+// itself; a bare string names a clip of the library.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -31,6 +35,9 @@ struct AnimationCurve {
   std::string component;  // component type name on the animated object, "TextMesh"
   std::string property;   // a property registered with AnimatedProperties, "color.a"
   std::vector<CurveKey> keys;  // sorted by time
+  // The driven object below the animated one, by names joined with '/' ("Neck/Head");
+  // empty for the animated object itself.
+  std::string path;
 
   float evaluate(float time) const;
 };
@@ -51,6 +58,8 @@ class AnimationClip {
   const std::vector<AnimationCurve>& curves() const { return curves_; }
   // Keys are sorted by time here, so callers may give them in any order.
   AnimationClip& addCurve(std::string component, std::string property, std::vector<CurveKey> keys);
+  // The same for a curve that may target an object below the animated one.
+  AnimationClip& addCurve(AnimationCurve curve);
 
   // ---- the process-wide clip library (content and tests register clips by name)
   // The registered clip of this name, or nullptr with a reason.

@@ -1,9 +1,11 @@
 #include "platform/animation/ClipPlayer.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/core/Transform.hpp"
 #include "platform/core/TypeInfo.hpp"
 #include "platform/core/World.hpp"
 #include "platform/math/Scalar.hpp"
@@ -92,28 +94,65 @@ void ClipPlayer::bind(ClipState& s, GameObject& owner) {
   s.curveBindings_.assign(s.clip ? s.clip->curves().size() : 0, kUnbound);
   for (std::size_t k = 0; k < s.curveBindings_.size(); ++k) {
     const AnimationCurve& curve = s.clip->curves()[k];
+    if (curve.keys.empty()) continue;  // nothing to say: the property is left alone
+    auto where = [&] { return "clip \"" + s.clip->name() + "\" on " + World::pathOf(owner) + ": "; };
+    GameObject* object = &owner;
+    if (!curve.path.empty()) {
+      Transform* node = owner.transform().find(curve.path);
+      if (!node) {
+        // Every curve of a missing part would say the same: one line per path.
+        if (std::find(warnedPaths_.begin(), warnedPaths_.end(), curve.path) == warnedPaths_.end()) {
+          warnedPaths_.push_back(curve.path);
+          Log::write(LogLevel::Warning, "animation",
+                     where() + "no child \"" + curve.path + "\"; its curves are skipped");
+        }
+        continue;
+      }
+      object = &node->gameObject();
+    }
     const TypeInfo* type = TypeRegistry::find(curve.component);
-    Component* target = type ? owner.getComponent(*type) : nullptr;
-    PropertySetter set = target ? AnimatedProperties::find(target->type(), curve.property) : nullptr;
-    if (!set) {
+    Component* target = type ? object->getComponent(*type) : nullptr;
+    const AnimatedProperty property = target ? AnimatedProperties::resolve(target->type(), curve.property) : AnimatedProperty{};
+    if (!property) {
       // Once per clip and object: the binding is not retried until the clip is replaced.
+      const std::string on = curve.path.empty() ? "the object" : "\"" + curve.path + "\"";
       Log::write(LogLevel::Warning, "animation",
-                 "clip \"" + s.clip->name() + "\" on " + World::pathOf(owner) + ": " +
+                 where() +
                      (!type ? "no component type \"" + curve.component + "\""
-                      : !target ? "no " + curve.component + " on the object"
+                      : !target ? "no " + curve.component + " on " + on
                                 : curve.component + " has no animatable property \"" + curve.property + "\"") +
                      "; the curve is skipped");
       continue;
     }
-    std::uint32_t found = kUnbound;
-    for (std::size_t b = 0; b < bindings_.size(); ++b)
-      if (bindings_[b].target == target && bindings_[b].set == set) found = static_cast<std::uint32_t>(b);
-    if (found == kUnbound) {
-      found = static_cast<std::uint32_t>(bindings_.size());
-      bindings_.push_back({Ref<Component>(target), set});
-    }
-    s.curveBindings_[k] = found;
+    s.curveBindings_[k] = bindingFor(*target, property);
   }
+}
+
+std::uint32_t ClipPlayer::bindingFor(Component& target, const AnimatedProperty& property) {
+  for (std::size_t b = 0; b < bindings_.size(); ++b) {
+    const Binding& e = bindings_[b];
+    if (e.target != &target) continue;
+    if (property.set ? e.set == property.set
+                     : e.group != kNoGroup && groups_[e.group].group == property.group && e.channel == property.channel)
+      return static_cast<std::uint32_t>(b);
+  }
+  Binding binding{Ref<Component>(&target), property.set};
+  if (property.group) {
+    std::uint32_t g = kNoGroup;
+    for (std::size_t i = 0; i < groups_.size(); ++i)
+      if (groups_[i].target == &target && groups_[i].group == property.group) g = static_cast<std::uint32_t>(i);
+    if (g == kNoGroup) {
+      // The channels no clip drives keep the value the target has now.
+      GroupBinding group{Ref<Component>(&target), property.group};
+      property.group->read(target, group.value);
+      g = static_cast<std::uint32_t>(groups_.size());
+      groups_.push_back(group);
+    }
+    binding.group = g;
+    binding.channel = property.channel;
+  }
+  bindings_.push_back(binding);
+  return static_cast<std::uint32_t>(bindings_.size() - 1);
 }
 
 void ClipPlayer::accumulate(ClipState& s, float time, float weight) {
@@ -162,10 +201,27 @@ void ClipPlayer::advance(float dt, GameObject& owner) {
     accumulate(s, s.time, s.weight);
     if (ended || (s.targetWeight_ <= 0.f && s.weight <= 0.f)) stop(i);
   }
+  apply();
+}
+
+void ClipPlayer::apply() {
   for (Binding& b : bindings_) {
-    if (b.weight > 0.f)
-      if (Component* c = b.target.get()) b.set(*c, b.sum / b.weight);
+    if (b.weight > 0.f) {
+      const float value = b.sum / b.weight;
+      if (b.set) {
+        if (Component* c = b.target.get()) b.set(*c, value);
+      } else {
+        GroupBinding& g = groups_[b.group];
+        g.value[b.channel] = value;
+        g.changed = true;
+      }
+    }
     b.sum = b.weight = 0.f;
+  }
+  for (GroupBinding& g : groups_) {
+    if (!g.changed) continue;
+    g.changed = false;
+    if (Component* c = g.target.get()) g.group->write(*c, g.value);
   }
 }
 

@@ -1,8 +1,15 @@
 #pragma once
 // The play state of a set of clips, shared by Animation (clips by name) and Animator
 // (states by name): per clip its time, weight, speed and layer, cross-fades, and the curves
-// of the playing clips applied to the animated object's components, weighted by the clips'
-// weights.
+// of the playing clips applied to components of the animated object and of the objects
+// below it.
+//
+// Blending: each frame a property takes the weighted mean of the values of the playing
+// clips that drive it (weights as the cross-fades set them), so during a fade two clips
+// that drive the same property mix smoothly. A property that no playing clip drives keeps
+// the value it was last given; a clip that must undo another's pose drives the same
+// properties. Curves are bound to their targets once, when their clip first plays: the
+// frame path does no look-up and no allocation.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -67,16 +74,31 @@ class ClipPlayer {
   void advance(float dt, GameObject& owner);
 
  private:
+  static constexpr std::uint32_t kNoGroup = ~0u;
+  // One driven property of one component, shared by every clip that drives it.
   struct Binding {
     Ref<Component> target;
-    PropertySetter set = nullptr;
+    PropertySetter set = nullptr;  // a single value, or
+    std::uint32_t group = kNoGroup;  // index into groups_, with the channel
+    int channel = 0;
     float sum = 0.f, weight = 0.f;
+  };
+  // A property written as a whole: its channels as read when first bound, then as driven.
+  struct GroupBinding {
+    Ref<Component> target;
+    const PropertyGroup* group = nullptr;
+    float value[PropertyGroup::kMaxChannels] = {};
+    bool changed = false;
   };
   void bind(ClipState& s, GameObject& owner);
   void accumulate(ClipState& s, float time, float weight);
+  void apply();
+  std::uint32_t bindingFor(Component& target, const AnimatedProperty& property);
 
   std::vector<ClipState> states_;
   std::vector<Binding> bindings_;
+  std::vector<GroupBinding> groups_;
+  std::vector<std::string> warnedPaths_;  // a missing child is reported once per player
   bool holdOnce_;
 };
 
