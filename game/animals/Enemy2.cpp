@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "game/animals/EnemyIcon.hpp"
 #include "game/animals/SpawnPoints.hpp"
 #include "game/animals/Stats.hpp"
 #include "game/level/GameController2.hpp"
@@ -247,8 +248,7 @@ void Enemy2::GetAnimal() {
       world().sendMessage(population->gameObject(), "Resurrection", Ref<GameObject>(&gameObject()));
     if (Stats* stats = gc->stats.get()) stats->Kill(animal);
   }
-  // The animal's map icon, when it has one, takes its markers off the map.
-  world().sendMessage(gameObject(), "OnDead");
+  if (EnemyIcon* icon = getComponent<EnemyIcon>()) icon->OnDead();
   gameObject().setActive(false);
 }
 
