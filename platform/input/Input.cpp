@@ -1,6 +1,7 @@
 #include "platform/input/Input.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/Name.hpp"
 
@@ -39,11 +40,39 @@ std::string_view keyName(Key key) {
 
 Input::Input(World&) {
   bindButton("Jump", Key::Space);
+  bindButton("HandBrake", Key::Space);
   bindButton("Fire1", Key::Mouse0);
   bindButton("Fire1", Key::LeftControl);
   bindButton("Fire2", Key::Mouse1);
   bindButton("Submit", Key::Enter);
   bindButton("Cancel", Key::Escape);
+  bindAxis("Horizontal", Key::A, Key::D);
+  bindAxis("Horizontal", Key::Left, Key::Right);
+  bindAxis("Vertical", Key::S, Key::W);
+  bindAxis("Vertical", Key::Down, Key::Up);
+}
+
+void Input::bindAxis(std::string_view name, Key negative, Key positive) {
+  auto& keys = axes_[Name(name).id()].keys;
+  if (std::find(keys.begin(), keys.end(), std::pair{negative, positive}) == keys.end()) keys.emplace_back(negative, positive);
+}
+
+void Input::axisEvent(std::string_view name, float value) {
+  axes_[Name(name).id()].pendingAnalog = std::isfinite(value) ? std::clamp(value, -1.f, 1.f) : 0.f;
+}
+
+float Input::getAxis(std::string_view name) const { return getAxis(Name::find(name)); }
+
+float Input::getAxis(Name name) const {
+  if (name.empty()) return 0.f;
+  auto it = axes_.find(name.id());
+  return it == axes_.end() ? 0.f : it->second.value;
+}
+
+bool Input::getButton(Name name) const {
+  if (name.empty()) return false;
+  auto it = buttons_.find(name.id());
+  return it != buttons_.end() && it->second.held;
 }
 
 void Input::bindButton(std::string_view name, Key key) {
@@ -103,6 +132,13 @@ void Input::input(World&) {
   held_ = pendingHeld_;
   pendingDown_.reset();
   pendingUp_.reset();
+
+  for (auto& [id, a] : axes_) {
+    a.analog = a.pendingAnalog;
+    float keys = 0.f;
+    for (auto [neg, pos] : a.keys) keys += (held_[idx(pos)] ? 1.f : 0.f) - (held_[idx(neg)] ? 1.f : 0.f);
+    a.value = std::clamp(a.analog + std::clamp(keys, -1.f, 1.f), -1.f, 1.f);
+  }
 
   for (auto& [id, b] : buttons_) {
     bool held = b.scriptHeld > 0, down = b.scriptDown, up = b.scriptUp;

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/Name.hpp"
 #include "platform/core/System.hpp"
 #include "platform/math/Vector.hpp"
 
@@ -59,6 +60,13 @@ class Input final : public System {
   bool getButton(std::string_view name) const;
   bool getButtonDown(std::string_view name) const;
   bool getButtonUp(std::string_view name) const;
+  // Named axes ("Horizontal", "Vertical") in [-1, 1]: the keys bound to either end (held
+  // keys give -1 or 1) plus the analog value a backend or script gave (a game pad's
+  // stick), clamped. 0 for an axis nobody bound or fed.
+  float getAxis(std::string_view name) const;
+  // The same by interned name, for readers that ask every frame.
+  float getAxis(Name name) const;
+  bool getButton(Name name) const;
   const std::vector<Touch>& touches() const { return touches_; }
   int touchCount() const { return static_cast<int>(touches_.size()); }
   Vec2 mousePosition() const { return mouse_; }
@@ -71,6 +79,8 @@ class Input final : public System {
   // ---- configuration
   // Binds a key to a named button (several keys may share one button).
   void bindButton(std::string_view name, Key key);
+  // Binds a pair of keys to the two ends of a named axis (several pairs may share one axis).
+  void bindAxis(std::string_view name, Key negative, Key positive);
 
   // ---- feeding (backend or script, between frames)
   void keyEvent(Key k, bool pressed);
@@ -81,6 +91,9 @@ class Input final : public System {
   void touchCancel(int fingerId);
   void mouseMove(Vec2 position);
   void scroll(float delta) { pendingScroll_ += delta; }
+  // The analog part of an axis; it holds until fed again (a stick at rest feeds 0).
+  // Non-finite values count as 0.
+  void axisEvent(std::string_view name, float value);
 
  private:
   static constexpr std::size_t kKeys = static_cast<std::size_t>(Key::Count);
@@ -97,10 +110,16 @@ class Input final : public System {
     Vec2 position;
   };
   const ButtonState* button(std::string_view name) const;
+  struct AxisState {
+    std::vector<std::pair<Key, Key>> keys;  // negative, positive
+    float analog = 0.f, pendingAnalog = 0.f;
+    float value = 0.f;
+  };
 
   std::bitset<kKeys> held_, down_, up_;
   std::bitset<kKeys> pendingDown_, pendingUp_, pendingHeld_;
   std::unordered_map<std::uint32_t, ButtonState> buttons_;  // by interned name
+  std::unordered_map<std::uint32_t, AxisState> axes_;       // by interned name
   std::vector<Touch> touches_;
   std::vector<TouchEvent> pendingTouches_;
   Vec2 mouse_{0.f}, pendingMouse_{0.f}, mouseDelta_{0.f};

@@ -19,6 +19,7 @@ constexpr Verb kVerbs[] = {
     {"key", 2, 2, "key down|up NAME"},
     {"press", 1, 1, "press KEY"},
     {"button", 2, 2, "button down|up NAME"},
+    {"axis", 2, 2, "axis NAME VALUE"},
     {"touch", 2, 4, "touch begin|move|end|cancel FINGER [X Y]"},
     {"mouse", 2, 3, "mouse move X Y | mouse down|up BUTTON"},
     {"tap", 1, 1, "tap PATH"},

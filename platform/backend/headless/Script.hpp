@@ -4,6 +4,7 @@
 //   # a comment
 //   at 1.5 key down E            key down|up NAME; "press NAME" is down now, up a frame later
 //   at 1.5 button down Jump      a named button, pressed by the script
+//   at 1.5 axis Vertical 0.5     the analog part of a named axis, held until changed
 //   at 2   touch begin 1 640 360 touch begin|move|end|cancel FINGER [X Y]
 //   at 2   mouse move 100 200    mouse move X Y | mouse down|up BUTTON
 //   at 3   tap "Canvas/Enter"    the object is tapped (its buttons fire)
@@ -33,7 +34,7 @@ struct ScriptCommand {
   bool byFrame = false;
   double at = 0.0;        // seconds, when !byFrame
   long long frame = 0;    // when byFrame
-  std::string verb;       // key, press, button, touch, mouse, tap, call, teleport, aim, set, print, expect, timescale, load, echo, quit
+  std::string verb;       // key, press, button, axis, touch, mouse, tap, call, teleport, aim, set, print, expect, timescale, load, echo, quit
   std::vector<std::string> args;
 };
 

@@ -166,6 +166,11 @@ void ScriptRunner::execute(const ScriptCommand& c) {
   } else if (c.verb == "button") {
     if (a[0] != "down" && a[0] != "up") return fail(c, "expected button down or button up");
     input.buttonEvent(a[1], a[0] == "down");
+  } else if (c.verb == "axis") {
+    double v = 0;
+    if (!number(a[1], v)) return;
+    if (v < -1.0 || v > 1.0) return fail(c, "an axis value is from -1 to 1");
+    input.axisEvent(a[0], static_cast<float>(v));
   } else if (c.verb == "touch") {
     double id = 0, x = 0, y = 0;
     if (!number(a[1], id)) return;

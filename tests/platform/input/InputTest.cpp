@@ -1,6 +1,9 @@
 // Input fed between frames becomes current at the next frame, the same for every reader.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "platform/core/World.hpp"
 #include "platform/input/Input.hpp"
 
@@ -52,6 +55,34 @@ TEST_F(InputTest, NamedButtonsFollowAnyOfTheirKeysAndScriptPresses) {
   world.step(0.0);
   EXPECT_TRUE(in().getButtonDown("Jump"));
   EXPECT_FALSE(in().getButton("NoSuchButton"));
+}
+
+TEST_F(InputTest, AxesAddTheirKeysToTheAnalogPartAndStayInRange) {
+  struct Step {
+    const char* what;
+    std::vector<Key> keys;  // held during the frame
+    float analog;           // fed before the frame
+    float horizontal, vertical;
+  };
+  const Step steps[] = {
+      {"nothing", {}, 0.f, 0.f, 0.f},
+      {"D", {Key::D}, 0.f, 1.f, 0.f},
+      {"A and Right cancel", {Key::A, Key::Right}, 0.f, 0.f, 0.f},
+      {"W and Up do not make 2", {Key::W, Key::Up}, 0.f, 0.f, 1.f},
+      {"a half tilt", {}, 0.5f, 0.5f, 0.f},
+      {"a half tilt and D clamp", {Key::D}, 0.5f, 1.f, 0.f},
+      {"a tilt that is not a number", {Key::S}, std::nanf(""), 0.f, -1.f},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    for (Key k : {Key::A, Key::D, Key::W, Key::S, Key::Up, Key::Right}) in().keyEvent(k, false);
+    for (Key k : s.keys) in().keyEvent(k, true);
+    in().axisEvent("Horizontal", s.analog);
+    world.step(1.0 / 60.0);
+    EXPECT_FLOAT_EQ(in().getAxis("Horizontal"), s.horizontal);
+    EXPECT_FLOAT_EQ(in().getAxis("Vertical"), s.vertical);
+  }
+  EXPECT_EQ(in().getAxis("NoSuchAxis"), 0.f);
 }
 
 TEST_F(InputTest, TouchesGoThroughTheirPhasesWithMovementPerFrame) {

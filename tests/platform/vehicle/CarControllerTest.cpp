@@ -10,18 +10,23 @@
 #include "platform/core/World.hpp"
 #include "platform/physics/BoxCollider.hpp"
 #include "platform/physics/Collider.hpp"
+#include "platform/input/Input.hpp"
 #include "platform/physics/Rigidbody.hpp"
+#include "platform/render/Renderer.hpp"
 #include "platform/scene/SceneFiles.hpp"
 #include "platform/vehicle/CarController.hpp"
 #include "platform/vehicle/CarPaint.hpp"
+#include "platform/vehicle/CarUserControl.hpp"
 
 namespace sv::test {
 
-// The main colour the first painted panel is drawn with (CarPaintProbe.cpp: the render and
-// physics modules each name a type Bounds, so their headers stay in separate files).
-Color firstPanelColor(CarPaint& paint);
-
 namespace {
+
+// The main colour the first painted panel is drawn with.
+Color firstPanelColor(CarPaint& paint) {
+  Renderer* r = paint.parts.empty() ? nullptr : paint.parts[0].get();
+  return r ? r->material().color() : Color::clear();
+}
 
 constexpr double kFrame = 1.0 / 60.0;
 
@@ -94,6 +99,39 @@ TEST_F(CarTest, ThrottleDrivesOnlyWithControlAndARunningEngineAfterTheStartUp) {
   EXPECT_LT(after, driving);
   run(4.0);
   EXPECT_LT(c->speedKmh(), 1.f) << "a car without a driver comes to rest";
+}
+
+TEST_F(CarTest, TheDriversKeysAndStickDriveBrakeAndSteerOnlyWhileTheCarTakesInput) {
+  CarController* c = car();
+  ASSERT_NE(c, nullptr);
+  c->gameObject().addComponent<CarUserControl>();
+  Input& in = world.service<Input>();
+  in.keyEvent(Key::W, true);
+  run(1.0);
+  EXPECT_EQ(c->throttleInput, 0.f) << "no control: the keys do nothing";
+  c->setControlEnabled(true);
+  c->setEngineRunning(true);
+  run(2.0);
+  EXPECT_EQ(c->throttleInput, 1.f);
+  EXPECT_GT(c->forwardSpeed(), 3.f);
+
+  // Against the motion the same key pair brakes first, then reverses.
+  in.keyEvent(Key::W, false);
+  in.keyEvent(Key::Down, true);
+  run(0.1);
+  EXPECT_EQ(c->throttleInput, 0.f);
+  EXPECT_EQ(c->brakeInput, 1.f);
+  run(4.0);
+  EXPECT_LT(c->forwardSpeed(), -0.5f);
+  EXPECT_EQ(c->throttleInput, -1.f);
+  in.keyEvent(Key::Down, false);
+
+  // A stick's half tilt steers half way; Space holds the hand brake.
+  in.axisEvent("Horizontal", 0.5f);
+  in.keyEvent(Key::Space, true);
+  run(0.1);
+  EXPECT_FLOAT_EQ(c->steerInput, 0.5f);
+  EXPECT_TRUE(c->handBrake);
 }
 
 TEST_F(CarTest, StoppingTheEngineCancelsItsStartUp) {
