@@ -1,4 +1,5 @@
 // The savanna executable: play the game, run a scene headless, edit the stored settings.
+#include <filesystem>
 #include <iostream>
 
 #include <CLI/CLI.hpp>
@@ -15,15 +16,22 @@
 
 namespace {
 
-// Without a window, playing means watching the demo headless.
-int playHeadless(const std::string& scene, const std::string& script, const std::string& contentDir) {
-  sv::SimOptions demo;
-  demo.scene = scene;
-  demo.script = script;
-  demo.contentDir = contentDir;
-  if (demo.script.empty() && demo.scene == "demo")
-    demo.script = (sv::SceneFiles::defaultContentDir() / "scripts" / "demo.sim").string();
-  return sv::runSim(demo);
+// Without a window, playing means watching a scripted session headless: the hunt (or the
+// demo) plays its own script, with the seed the script was written for, and the run prints
+// what happened.
+int playHeadless(const std::string& scene, const std::string& script, const std::string& contentDir,
+                 long long seed, const std::string& settingsPath) {
+  sv::SimOptions run;
+  run.scene = scene;
+  run.script = script;
+  run.contentDir = contentDir;
+  run.seed = seed;
+  run.settingsFile = settingsPath;
+  const std::filesystem::path scripts =
+      (contentDir.empty() ? sv::SceneFiles::defaultContentDir() : std::filesystem::path(contentDir)) / "scripts";
+  if (run.script.empty() && (scene == "hunt" || scene == "demo")) run.script = (scripts / (scene + ".sim")).string();
+  if (run.seed < 0 && scene == "hunt") run.seed = 7;
+  return sv::runSim(run);
 }
 
 }  // namespace
@@ -39,11 +47,11 @@ int main(int argc, char** argv) {
   sv::addSimCommand(app, sim, settingsPath, exitCode);
   sv::addPrefsCommand(app, settingsPath);
 
-  std::string scene = "demo", script, screenshot, size, profile, contentDir;
+  std::string scene = "hunt", script, screenshot, size, profile, contentDir;
   long long frames = -1, seed = -1;
   bool fullscreen = false, windowed = false;
-  CLI::App* play = app.add_subcommand("play", "Play the game in a window (the headless demo when there is no display)");
-  play->add_option("--scene", scene, "Scene to start in");
+  CLI::App* play = app.add_subcommand("play", "Play the game in a window (a headless hunt when there is no display)");
+  play->add_option("--scene", scene, "Scene to start in (default: the hunting level)");
   play->add_option("--script", script, "Script of inputs and calls for a scripted session")->check(CLI::ExistingFile);
   play->add_option("--frames", frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
   play->add_option("--screenshot", screenshot, "Save the last frame as this PNG (with --frames)");
@@ -92,8 +100,8 @@ int main(int argc, char** argv) {
     }
     std::cout << "savanna: this build has no desktop window\n";
 #endif
-    std::cout << "savanna: running the headless demo instead\n";
-    exitCode = playHeadless(scene, script, contentDir);
+    std::cout << "savanna: no display; running the \"" << scene << "\" scene headless instead\n";
+    exitCode = playHeadless(scene, script, contentDir, seed, settingsPath);
   });
 
   try {

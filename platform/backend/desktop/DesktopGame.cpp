@@ -10,23 +10,27 @@
 #include <fmt/format.h>
 
 #include "platform/backend/desktop/AudioDevice.hpp"
-#ifdef SAVANNA_DESKTOP_RENDER_MODEL
+#include "platform/backend/desktop/DesktopControls.hpp"
 #include "platform/backend/desktop/FrameCollector.hpp"
-#include "platform/render/Screen.hpp"
-#endif
 #include "platform/backend/desktop/Gl.hpp"
 #include "platform/backend/desktop/Gui.hpp"
 #include "platform/backend/desktop/InputBridge.hpp"
 #include "platform/backend/desktop/SceneRenderer.hpp"
 #include "platform/backend/desktop/Screenshot.hpp"
+#include "platform/backend/desktop/UiPainter.hpp"
 #include "platform/backend/desktop/Window.hpp"
 #include "platform/audio/Audio.hpp"
 #include "platform/backend/headless/ScriptRunner.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/World.hpp"
 #include "platform/input/Input.hpp"
+#include "platform/render/Screen.hpp"
+#include "platform/render/Texture.hpp"
 #include "platform/scene/SceneFiles.hpp"
+#include "platform/services/Services.hpp"
 #include "platform/storage/Settings.hpp"
+#include "platform/ui/Gui.hpp"
+#include "platform/ui/Ui.hpp"
 
 namespace sv::desktop {
 
@@ -36,6 +40,18 @@ constexpr int kDefaultWidth = 1280, kDefaultHeight = 720;
 constexpr int kMinSize = 160, kMaxSize = 16384;
 
 void logLine(std::string_view text) { Log::write(LogLevel::Info, "desktop", text); }
+
+// Whether a press at this pixel (from the bottom left) lands on the interface: an element
+// that takes taps, or a button of the last immediate-mode GUI frame.
+bool overInterface(World& world, Vec2 p) {
+  if (Ui::of(world).hitTest(p)) return true;
+  if (const sv::Gui* gui = world.findService<sv::Gui>()) {
+    Vec2 top(p.x, static_cast<float>(Screen::of(world).height()) - p.y);
+    for (const GuiCall& c : gui->calls())
+      if (c.kind == GuiKind::Button && c.rect.contains(top)) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -80,7 +96,15 @@ DesktopRun runDesktop(const DesktopOptions& o, std::ostream& out) {
   World world;
   if (o.seed >= 0) world.random().setSeed(static_cast<std::uint64_t>(o.seed));
   auto& files = world.service<SceneFiles>();
-  if (!o.contentDir.empty()) files.setContentDir(o.contentDir);
+  if (!o.contentDir.empty()) {
+    files.setContentDir(o.contentDir);
+    Texture::setContentDir(o.contentDir);
+  }
+  // Played for real, the game opens addresses, makes web requests and writes analytics; a
+  // scripted run is a test or a demonstration and keeps the headless services.
+  if (!script) world.service<Services>().setMode(ServiceMode::Desktop);
+  // Taps reach scene objects even in a scene without interface elements.
+  Ui::of(world);
 
   // A scripted run is a test or a demonstration: it leaves the player's own settings alone
   // unless a profile is named.
@@ -146,38 +170,55 @@ DesktopRun runDesktop(const DesktopOptions& o, std::ostream& out) {
 
   Audio& audioModel = world.service<Audio>();
   std::vector<AudioVoice> voices;
-#ifdef SAVANNA_DESKTOP_RENDER_MODEL
   FrameCollector collector;
-#endif
+  UiPainter painter;
+  DesktopControls controls(world);
   FrameData frame;
   const double fixedFrame = 1.0 / 60.0;
   auto last = std::chrono::steady_clock::now();
   bool running = true;
   long long playedFrames = 0;
   bool saved = false;
+  bool focused = true;
+  // Escape frees the pointer while walking; a click in the window takes it back.
+  bool pointerFreed = false;
+  bool wasOnFoot = false;
   while (running && !world.quitRequested()) {
     int ww = 0, wh = 0, dw = 0, dh = 0;
     window->windowSize(ww, wh);
     window->drawableSize(dw, dh);
     bridge.setSizes(ww, wh, dw, dh);
-#ifdef SAVANNA_DESKTOP_RENDER_MODEL
     Screen::of(world).setSize(dw, dh);  // what the game's layout and cameras measure against
-#endif
 
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       bool uiTook = gui.handle(e);
       if (e.type == SDL_QUIT) running = false;
       if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        focused = false;
         bridge.releaseAll();
         bridge.setMouseCaptured(false);
+        controls.releaseFingers();
       }
-      if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat)
-        window->setFullscreen(!window->fullscreen());
+      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused = true;
+      if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+        if (e.key.keysym.scancode == SDL_SCANCODE_F11) window->setFullscreen(!window->fullscreen());
+        if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE && bridge.mouseCaptured()) pointerFreed = true;
+      }
+      // A click on a button or other element goes to it; a click on the scene takes the pointer back.
+      if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT && pointerFreed && controls.onFoot() &&
+          !uiTook && !script &&
+          !overInterface(world, {static_cast<float>(e.button.x) * static_cast<float>(dw) / static_cast<float>(std::max(ww, 1)),
+                                 static_cast<float>(dh) - static_cast<float>(e.button.y) * static_cast<float>(dh) /
+                                                              static_cast<float>(std::max(wh, 1))})) {
+        pointerFreed = false;  // this click only takes the pointer back
+        continue;
+      }
       bool mouseEvent = e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEMOTION || e.type == SDL_MOUSEWHEEL;
       bridge.handle(e, uiTook && mouseEvent);
     }
     bridge.pollController();
+    controls.update(bridge.takeDevices(), bridge.mouseCaptured());
 
     // A scripted run keeps the headless runner's fixed frame time, so its script means the
     // same in a window; play runs on the real clock.
@@ -189,17 +230,24 @@ DesktopRun runDesktop(const DesktopOptions& o, std::ostream& out) {
       ++playedFrames;
     }
     last = now;
+    if (world.scenes().current().empty() && !world.scenes().lastError().empty()) {
+      out << world.scenes().lastError() << "\n";
+      result.exitCode = 2;
+      return result;
+    }
+
+    // The pointer is the view while the player walks (a scripted run never takes it).
+    const bool onFoot = controls.onFoot();
+    if (onFoot && !wasOnFoot) pointerFreed = false;  // back on foot after the car or a pause
+    wasOnFoot = onFoot;
+    bridge.setMouseCaptured(!script && focused && onFoot && !pointerFreed);
 
     audioModel.voices(voices);
     audio.withMixer([&](Mixer& m) { m.sync(voices, audioModel.paused()); });
 
     long long framesDone = script ? runner.frameIndex() : playedFrames;
     bool lastFrame = o.frames >= 0 && framesDone >= o.frames;
-#ifdef SAVANNA_DESKTOP_RENDER_MODEL
     collector.collect(world, frame);
-#else
-    frame.clear();
-#endif
     // A scene without a camera still shows its sky.
     if (frame.cameras.empty()) {
       CameraView cam;
@@ -208,7 +256,9 @@ DesktopRun runDesktop(const DesktopOptions& o, std::ostream& out) {
     }
     renderer.draw(frame, dw, dh);
     gui.beginFrame(dh);
+    painter.paint(world, gui, renderer.textures(), dw, dh, dw > 0 ? static_cast<float>(ww) / static_cast<float>(dw) : 1.f);
     gui.endFrame();
+    renderer.textures().endFrame();
     if (lastFrame && !o.screenshot.empty()) {
       glFinish();
       Image img = readFramebuffer(dw, dh);

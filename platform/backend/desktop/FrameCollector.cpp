@@ -141,6 +141,7 @@ void FrameCollector::collect(World& world, FrameData& out) {
       item.color = m->color();
       item.emission = m->emission();
       item.unlit = m->unlit();
+      item.texture = m->texture();
     }
     item.variation = variationOf(m);
     if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
@@ -161,6 +162,9 @@ void FrameCollector::collect(World& world, FrameData& out) {
       Color tint = sr->color;
       item.color = {item.color.r * tint.r, item.color.g * tint.g, item.color.b * tint.b, item.color.a * tint.a};
       item.unlit = true;
+      if (sr->sprite) item.texture = sr->sprite;
+      // Pictures have clear parts (a round marker on a square): blend them like glass.
+      item.blended = item.texture != nullptr;
     } else {
       continue;  // 3D text is drawn by the interface pass
     }

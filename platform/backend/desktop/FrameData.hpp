@@ -12,6 +12,7 @@
 #include "platform/math/Quat.hpp"
 #include "platform/math/Rect.hpp"
 #include "platform/math/Vector.hpp"
+#include "platform/render/Texture.hpp"
 
 namespace sv::desktop {
 
@@ -46,6 +47,8 @@ struct DrawItem {
   Color emission{0.f, 0.f, 0.f, 0.f};  // added unlit (lamp glass, glowing signs)
   float variation = 0.f;  // 0..1: per-place tint and brightness noise (ground, grass)
   bool unlit = false;
+  TextureRef texture;    // multiplies the colour over the mesh's uv; may be empty
+  bool blended = false;  // drawn with the translucent items (a picture with clear parts)
   // Generated meshes are wound counter-clockwise seen from the front, the primitives the
   // other way (see MeshData.hpp); the renderer turns its front-face rule to match.
   bool counterClockwise = false;

@@ -13,19 +13,33 @@
 
 namespace sv::desktop {
 
-std::string defaultFontPath() {
-  const char* candidates[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                              "/usr/share/fonts/dejavu/DejaVuSans.ttf"};
+namespace {
+
+// Latin with its accents, and the dashes, quotes, bullet and ellipsis of general punctuation.
+const ImWchar kGlyphs[] = {0x0020, 0x017F, 0x2013, 0x2026, 0};
+
+}  // namespace
+
+std::string defaultFontPath(bool bold) {
+  const char* regular[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/dejavu/DejaVuSans.ttf"};
+  const char* heavy[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+                         "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf"};
   std::error_code ec;
-  for (const char* c : candidates)
+  for (const char* c : bold ? heavy : regular)
     if (std::filesystem::is_regular_file(c, ec)) return c;
   return {};
 }
 
 float fontSizeFor(int drawableHeight) {
-  // 18 px at 720 rows, in whole pixels (the atlas is remade only when this changes).
+  // 18 px at 720 rows.
   float size = std::round(static_cast<float>(std::max(drawableHeight, 0)) / 40.f);
   return std::clamp(size, 13.f, 64.f);
+}
+
+const std::vector<float>& Gui::ladder() {
+  // Steps of a quarter: text is never drawn more than 20 % below the size it was baked at.
+  static const std::vector<float> sizes = {12.f, 15.f, 19.f, 24.f, 30.f, 37.f, 46.f, 58.f, 72.f, 90.f};
+  return sizes;
 }
 
 Gui::~Gui() {
@@ -54,26 +68,51 @@ bool Gui::init(Window& window, std::string& error) {
     return false;
   }
   ready_ = true;
-  fontPath_ = defaultFontPath();
+  buildFonts();
   int w = 0, h = 0;
   window.drawableSize(w, h);
-  buildFont(fontSizeFor(h));
+  fontSize_ = fontSizeFor(h);
   return true;
 }
 
-void Gui::buildFont(float size) {
+void Gui::buildFonts() {
   ImGuiIO& io = ImGui::GetIO();
   io.Fonts->Clear();
-  trueType_ = false;
-  if (!fontPath_.empty()) trueType_ = io.Fonts->AddFontFromFileTTF(fontPath_.c_str(), size) != nullptr;
-  if (!trueType_) {
-    ImFontConfig cfg;
-    cfg.SizePixels = size;
-    io.Fonts->AddFontDefault(&cfg);
+  regular_.clear();
+  bold_.clear();
+  const std::string regularPath = defaultFontPath(false), boldPath = defaultFontPath(true);
+  trueType_ = !regularPath.empty();
+  for (float size : ladder()) {
+    ImFont* r = nullptr;
+    ImFont* b = nullptr;
+    if (trueType_) {
+      ImFontConfig cfg;
+      cfg.OversampleH = 2;  // crisper edges when a glyph lands between pixels
+      r = io.Fonts->AddFontFromFileTTF(regularPath.c_str(), size, &cfg, kGlyphs);
+      if (r && !boldPath.empty()) b = io.Fonts->AddFontFromFileTTF(boldPath.c_str(), size, &cfg, kGlyphs);
+    }
+    if (!r) {
+      trueType_ = false;
+      ImFontConfig cfg;
+      cfg.SizePixels = size;
+      r = io.Fonts->AddFontDefault(&cfg);
+    }
+    regular_.push_back(r);
+    bold_.push_back(b ? b : r);
   }
+  // ImGui's own widgets (none in the game) use a middle size.
+  io.FontDefault = regular_[2];
   ImGui_ImplOpenGL3_DestroyFontsTexture();
   ImGui_ImplOpenGL3_CreateFontsTexture();
-  fontSize_ = size;
+}
+
+ImFont* Gui::face(float pixels, bool bold) const {
+  const auto& sizes = ladder();
+  const auto& faces = bold ? bold_ : regular_;
+  if (faces.empty()) return nullptr;
+  for (std::size_t i = 0; i < sizes.size(); ++i)
+    if (sizes[i] >= pixels) return faces[i];
+  return faces.back();
 }
 
 bool Gui::handle(const SDL_Event& e) {
@@ -96,8 +135,7 @@ bool Gui::wantsMouse() const { return ready_ && ImGui::GetIO().WantCaptureMouse;
 
 void Gui::beginFrame(int drawableHeight) {
   if (!ready_) return;
-  float size = fontSizeFor(drawableHeight);
-  if (size != fontSize_) buildFont(size);
+  fontSize_ = fontSizeFor(drawableHeight);
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();

@@ -72,6 +72,32 @@ void InputBridge::setMouseCaptured(bool on) {
   if (on == captured_) return;
   captured_ = on;
   SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
+  fire_ = zoom_ = fireClicked_ = zoomClicked_ = false;
+  aim_ = Vec2(0.f);
+  if (on) {
+    if (fingerDown_) {
+      fingerDown_ = false;
+      input_.touchCancel(kMouseFinger);
+    }
+    mouse_ = Vec2(static_cast<float>(drawableW_), static_cast<float>(drawableH_)) * 0.5f;
+    input_.mouseMove(mouse_);
+  }
+}
+
+DeviceState InputBridge::takeDevices() {
+  DeviceState d;
+  auto axis = [&](Key plus, Key plus2, Key minus, Key minus2) {
+    return static_cast<float>((held(plus) || held(plus2)) - (held(minus) || held(minus2)));
+  };
+  d.move = Vec2(axis(Key::D, Key::Right, Key::A, Key::Left), axis(Key::W, Key::Up, Key::S, Key::Down));
+  // The stick where it leans further than the keys.
+  if (glm::length(padMove_) > glm::length(d.move)) d.move = padMove_;
+  d.aim = aim_;
+  aim_ = Vec2(0.f);
+  d.fire = fire_ || fireClicked_ || padFire_;
+  d.zoom = zoom_ || zoomClicked_ || padZoom_;
+  fireClicked_ = zoomClicked_ = false;
+  return d;
 }
 
 void InputBridge::handle(const SDL_Event& e, bool uiHasMouse) {
@@ -84,11 +110,10 @@ void InputBridge::handle(const SDL_Event& e, bool uiHasMouse) {
     case SDL_MOUSEMOTION: {
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // the touch itself arrives as a finger
       if (captured_) {
-        mouse_ += Vec2(static_cast<float>(e.motion.xrel) * scaleX_, -static_cast<float>(e.motion.yrel) * scaleY_);
-        mouse_ = glm::clamp(mouse_, Vec2(0.f), Vec2(static_cast<float>(drawableW_), static_cast<float>(drawableH_)));
-      } else {
-        mouse_ = toPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+        aim_ += Vec2(static_cast<float>(e.motion.xrel) * scaleX_, -static_cast<float>(e.motion.yrel) * scaleY_);
+        break;
       }
+      mouse_ = toPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
       input_.mouseMove(mouse_);
       if (fingerDown_) input_.touchMove(kMouseFinger, mouse_);
       break;
@@ -97,17 +122,24 @@ void InputBridge::handle(const SDL_Event& e, bool uiHasMouse) {
     case SDL_MOUSEBUTTONUP: {
       if (e.button.which == SDL_TOUCH_MOUSEID) break;
       bool down = e.type == SDL_MOUSEBUTTONDOWN;
-      if (!captured_) mouse_ = toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+      if (captured_) {
+        // Aiming: the buttons fire and zoom; the pointer is not over anything.
+        if (e.button.button == SDL_BUTTON_LEFT) {
+          fire_ = down;
+          fireClicked_ |= down;
+        }
+        if (e.button.button == SDL_BUTTON_RIGHT) {
+          zoom_ = down;
+          zoomClicked_ |= down;
+        }
+        if (e.button.button == SDL_BUTTON_RIGHT) setKey(Key::Mouse1, down);
+        if (e.button.button == SDL_BUTTON_MIDDLE) setKey(Key::Mouse2, down);
+        break;
+      }
+      mouse_ = toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
       input_.mouseMove(mouse_);
-      Key k = e.button.button == SDL_BUTTON_LEFT    ? Key::Mouse0
-              : e.button.button == SDL_BUTTON_RIGHT ? Key::Mouse1
-              : e.button.button == SDL_BUTTON_MIDDLE ? Key::Mouse2
-                                                     : Key::None;
-      if (k == Key::None) break;
-      // A press that the interface took is not the game's; its release always is, so that
-      // nothing stays held.
-      if (!down || !uiHasMouse) setKey(k, down);
-      if (k == Key::Mouse0) {
+      if (e.button.button == SDL_BUTTON_LEFT) {
+        // A press that the interface took is not the game's; its release always ends it.
         if (down && !uiHasMouse && !fingerDown_) {
           fingerDown_ = true;
           input_.touchBegin(kMouseFinger, mouse_);
@@ -115,7 +147,10 @@ void InputBridge::handle(const SDL_Event& e, bool uiHasMouse) {
           fingerDown_ = false;
           input_.touchEnd(kMouseFinger);
         }
+        break;
       }
+      Key k = e.button.button == SDL_BUTTON_RIGHT ? Key::Mouse1 : e.button.button == SDL_BUTTON_MIDDLE ? Key::Mouse2 : Key::None;
+      if (k != Key::None && (!down || !uiHasMouse)) setKey(k, down);
       break;
     }
     case SDL_MOUSEWHEEL:
@@ -177,39 +212,43 @@ void InputBridge::openController(int deviceIndex) {
 void InputBridge::pollController() {
   if (!controller_) return;
   auto axis = [&](SDL_GameControllerAxis a) { return static_cast<int>(SDL_GameControllerGetAxis(controller_, a)); };
-  int lx = axis(SDL_CONTROLLER_AXIS_LEFTX), ly = axis(SDL_CONTROLLER_AXIS_LEFTY);
-  const struct {
-    bool on;
-    Key key;
-  } sticks[] = {
-      {ly < -kStickDeadZone, Key::W},
-      {lx < -kStickDeadZone, Key::A},
-      {ly > kStickDeadZone, Key::S},
-      {lx > kStickDeadZone, Key::D},
-      {axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > kTriggerPressed, Key::Mouse0},  // fire
-      {axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT) > kTriggerPressed, Key::Mouse1},   // zoom
+  // Sticks past their dead zone, scaled so that the lean starts from 0 at its edge.
+  auto lean = [](int x, int y) {
+    Vec2 v(static_cast<float>(x) / 32767.f, static_cast<float>(y) / 32767.f);
+    float len = glm::length(v), dead = static_cast<float>(kStickDeadZone) / 32767.f;
+    if (len <= dead) return Vec2(0.f);
+    return v / len * std::min(1.f, (len - dead) / (1.f - dead));
   };
-  for (std::size_t i = 0; i < std::size(sticks); ++i) {
-    if (sticks[i].on == stickKeys_[i]) continue;
-    stickKeys_[i] = sticks[i].on;
-    setKey(sticks[i].key, sticks[i].on);
-  }
-  // The right stick aims like the mouse does.
-  auto aim = [](int v) {
-    if (std::abs(v) < kStickDeadZone / 2) return 0.f;
-    return static_cast<float>(v) / 32767.f * kStickAimPixels;
-  };
-  float ax = aim(axis(SDL_CONTROLLER_AXIS_RIGHTX)), ay = aim(axis(SDL_CONTROLLER_AXIS_RIGHTY));
-  if (ax != 0.f || ay != 0.f) {
-    mouse_ = glm::clamp(mouse_ + Vec2(ax, -ay), Vec2(0.f), Vec2(static_cast<float>(drawableW_), static_cast<float>(drawableH_)));
+  Vec2 left = lean(axis(SDL_CONTROLLER_AXIS_LEFTX), axis(SDL_CONTROLLER_AXIS_LEFTY));
+  setPadMove(Vec2(left.x, -left.y));
+  padFire_ = axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > kTriggerPressed;
+  padZoom_ = axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT) > kTriggerPressed;
+  // The right stick aims as the mouse does: captured it drags the view, else the pointer.
+  Vec2 right = lean(axis(SDL_CONTROLLER_AXIS_RIGHTX), axis(SDL_CONTROLLER_AXIS_RIGHTY)) * kStickAimPixels;
+  if (right == Vec2(0.f)) return;
+  if (captured_) {
+    aim_ += Vec2(right.x, -right.y);
+  } else {
+    mouse_ = glm::clamp(mouse_ + Vec2(right.x, -right.y), Vec2(0.f),
+                        Vec2(static_cast<float>(drawableW_), static_cast<float>(drawableH_)));
     input_.mouseMove(mouse_);
   }
+}
+
+void InputBridge::setPadMove(Vec2 move) {
+  if (move == padMove_) return;
+  padMove_ = move;
+  // The stick is the analog part of the named axes that drivers read (its rest feeds 0).
+  input_.axisEvent("Horizontal", move.x);
+  input_.axisEvent("Vertical", move.y);
 }
 
 void InputBridge::releaseAll() {
   for (std::size_t i = 1; i < static_cast<std::size_t>(Key::Count); ++i)
     if (held_[i]) setKey(static_cast<Key>(i), false);
-  for (bool& s : stickKeys_) s = false;
+  setPadMove(Vec2(0.f));
+  padFire_ = padZoom_ = fire_ = zoom_ = fireClicked_ = zoomClicked_ = false;
+  aim_ = Vec2(0.f);
   if (fingerDown_) {
     fingerDown_ = false;
     input_.touchCancel(kMouseFinger);

@@ -1,11 +1,14 @@
 #pragma once
 // Turns SDL's events into the engine's input model: keys by their place on the keyboard (W/A/S/D
 // work on any layout), the mouse in pixels from the bottom left, the left mouse button as a
-// finger (so touch areas and buttons work with the mouse), real touches, and a game
-// controller mapped onto the keys and buttons the game reads.
+// finger (so touch areas and buttons work with the mouse; it is not also reported as a mouse
+// button, which would make every click two taps), real touches, and a game controller's
+// buttons mapped onto the keys the game reads. What the devices say for the player's
+// controls (walking or driving, aiming, fire, zoom) is gathered for DesktopControls.
 #include <cstdint>
 #include <optional>
 
+#include "platform/backend/desktop/DesktopControls.hpp"
 #include "platform/input/Input.hpp"
 
 union SDL_Event;
@@ -30,12 +33,15 @@ class InputBridge {
   void setSizes(int windowW, int windowH, int drawableW, int drawableH);
   // Feeds one event; `uiHasMouse` when the interface took the mouse (no finger then).
   void handle(const SDL_Event& e, bool uiHasMouse = false);
-  // While captured the cursor is hidden and the mouse only turns the view (the position
-  // moves by the motion and stays inside the window).
+  // While captured the cursor is hidden and the mouse only aims: its motion and buttons go
+  // to the player's controls, not to the interface (the pointer rests at the centre).
   void setMouseCaptured(bool on);
   bool mouseCaptured() const { return captured_; }
-  // Game-controller sticks and triggers become key presses; call once a frame.
+  // Reads the game controller's sticks and triggers; call once a frame.
   void pollController();
+  // The devices' state for the player's controls; the aim travel is taken (reset).
+  DeviceState takeDevices();
+  bool held(Key k) const { return held_[static_cast<std::size_t>(k)]; }
   // Releases everything held (focus lost): no key stays down while the window is away.
   void releaseAll();
 
@@ -43,6 +49,7 @@ class InputBridge {
   Vec2 toPixels(float x, float y) const;
   void setKey(Key k, bool down);
   void openController(int deviceIndex);
+  void setPadMove(Vec2 move);
 
   Input& input_;
   float scaleX_ = 1.f, scaleY_ = 1.f;
@@ -51,9 +58,14 @@ class InputBridge {
   bool fingerDown_ = false;
   bool captured_ = false;
   bool held_[static_cast<std::size_t>(Key::Count)] = {};
+  Vec2 aim_{0.f};                         // pointer travel while captured, since the last take
+  bool fire_ = false, zoom_ = false;      // the captured mouse's buttons
+  // A click that goes down and up between two frames still counts once.
+  bool fireClicked_ = false, zoomClicked_ = false;
   SDL_GameController* controller_ = nullptr;
   std::int32_t controllerId_ = -1;
-  bool stickKeys_[8] = {};  // W A S D Mouse0 Mouse1 and two spare
+  Vec2 padMove_{0.f};
+  bool padFire_ = false, padZoom_ = false;
 };
 
 }  // namespace sv::desktop

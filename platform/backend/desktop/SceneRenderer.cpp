@@ -25,8 +25,10 @@ uniform mat3 uNormalMat;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
+out vec2 vUv;
 void main() {
   vColor = aColor;
+  vUv = aUv;
   vec4 w = uModel * vec4(aPos, 1.0);
   vWorld = w.xyz;
   vNormal = uNormalMat * aNormal;
@@ -38,8 +40,11 @@ const char* kLitFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
+in vec2 vUv;
 out vec4 fragColor;
 uniform vec4 uColor;
+uniform int uTextured;
+uniform sampler2D uTex;
 uniform vec3 uEmission;
 uniform float uVariation;
 uniform int uUnlit;
@@ -64,7 +69,9 @@ float noise(vec2 p) {
 }
 
 void main() {
-  vec3 base = uColor.rgb * vColor.rgb;
+  vec4 picture = uTextured != 0 ? texture(uTex, vUv) : vec4(1.0);
+  if (picture.a < 0.01) discard;
+  vec3 base = uColor.rgb * vColor.rgb * picture.rgb;
   if (uVariation > 0.0) {
     float n = noise(vWorld.xz * 0.08) * 0.6 + noise(vWorld.xz * 0.5) * 0.3 + noise(vWorld.xz * 2.3) * 0.1;
     vec3 tint = mix(vec3(1.08, 0.98, 0.80), vec3(0.82, 1.02, 0.88), n);
@@ -105,7 +112,7 @@ void main() {
     float f = clamp((dist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
     color = mix(color, uFogColor, f * f * (3.0 - 2.0 * f));
   }
-  fragColor = vec4(color, uColor.a * vColor.a);
+  fragColor = vec4(color, uColor.a * vColor.a * picture.a);
 }
 )";
 
@@ -170,13 +177,14 @@ bool SceneRenderer::init(std::string& error) {
   loc_ = {u("uModel"),     u("uViewProj"),  u("uNormalMat"),  u("uColor"),     u("uEmission"),  u("uVariation"),
           u("uUnlit"),     u("uCamPos"),    u("uSunDir"),     u("uSunColor"),  u("uSkyAmb"),    u("uGroundAmb"),
           u("uLightCount"), u("uLightPos"), u("uLightDir"),   u("uLightColor"), u("uFogColor"), u("uFogRange"),
-          u("uFogOn")};
+          u("uFogOn"),     u("uTextured"),  u("uTex")};
   skyInvViewProj_ = sky_.uniform("uInvViewProj");
   skyZenith_ = sky_.uniform("uZenith");
   skyHorizon_ = sky_.uniform("uHorizon");
   skySunDir_ = sky_.uniform("uSunDir");
   glGenVertexArrays(1, &skyVao_);
   meshes_ = std::make_unique<MeshCache>();
+  textures_ = std::make_unique<TextureCache>();
   ready_ = true;
   return true;
 }
@@ -283,6 +291,8 @@ void SceneRenderer::drawCamera(const FrameData& frame, const CameraView& cam, in
   glUniform3fv(loc_.fogColor, 1, glm::value_ptr(rgb(env.skyHorizon)));
   glUniform2f(loc_.fogRange, env.fogStart, env.fogEnd);
   glUniform1i(loc_.fogOn, cam.fog ? 1 : 0);
+  glUniform1i(loc_.tex, 0);
+  glActiveTexture(GL_TEXTURE0);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -303,7 +313,7 @@ void SceneRenderer::drawCamera(const FrameData& frame, const CameraView& cam, in
 void SceneRenderer::drawItems(const FrameData& frame, std::uint32_t mask, bool translucent) {
   for (const DrawItem& item : frame.items) {
     if (!((mask >> (item.layer & 31u)) & 1u)) continue;
-    if ((item.color.a < 0.999f) != translucent) continue;
+    if ((item.color.a < 0.999f || item.blended) != translucent) continue;
     if (translucent && item.color.a <= 0.f) continue;
     const GpuMesh* mesh = meshes_->get(item.mesh);
     if (!mesh || mesh->indexCount == 0) continue;
@@ -319,6 +329,9 @@ void SceneRenderer::drawItems(const FrameData& frame, std::uint32_t mask, bool t
     glUniform3f(loc_.emission, item.emission.r, item.emission.g, item.emission.b);
     glUniform1f(loc_.variation, item.variation);
     glUniform1i(loc_.unlit, item.unlit ? 1 : 0);
+    unsigned tex = item.texture ? textures_->get(item.texture) : 0;
+    glUniform1i(loc_.textured, tex ? 1 : 0);
+    glBindTexture(GL_TEXTURE_2D, tex);
     glBindVertexArray(mesh->vao);
     glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
   }

@@ -11,6 +11,7 @@
 #include "platform/backend/desktop/FrameData.hpp"
 #include "platform/backend/desktop/GlProgram.hpp"
 #include "platform/backend/desktop/GpuMesh.hpp"
+#include "platform/backend/desktop/TextureCache.hpp"
 
 namespace sv::desktop {
 
@@ -31,11 +32,13 @@ class SceneRenderer {
   // Draws into the current framebuffer of this size in pixels.
   void draw(const FrameData& frame, int width, int height);
   MeshCache& meshes() { return *meshes_; }
+  // Shared with the interface, which draws the same pictures.
+  TextureCache& textures() { return *textures_; }
 
  private:
   struct Locations {
     int model, viewProj, normalMat, color, emission, variation, unlit, camPos, sunDir, sunColor, skyAmb, groundAmb,
-        lightCount, lightPos, lightDir, lightColor, fogColor, fogRange, fogOn;
+        lightCount, lightPos, lightDir, lightColor, fogColor, fogRange, fogOn, textured, tex;
   };
   void drawCamera(const FrameData& frame, const CameraView& cam, int width, int height);
   void drawItems(const FrameData& frame, std::uint32_t mask, bool translucent);
@@ -45,6 +48,7 @@ class SceneRenderer {
   int skyInvViewProj_ = -1, skyZenith_ = -1, skyHorizon_ = -1, skySunDir_ = -1;
   unsigned skyVao_ = 0;
   std::unique_ptr<MeshCache> meshes_;
+  std::unique_ptr<TextureCache> textures_;
   bool ready_ = false;
 };
 

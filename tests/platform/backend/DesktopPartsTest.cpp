@@ -15,8 +15,12 @@
 #include "platform/backend/desktop/InputBridge.hpp"
 #include "platform/backend/desktop/MeshData.hpp"
 #include "platform/backend/desktop/Mixer.hpp"
+#include "platform/core/GameObject.hpp"
 #include "platform/core/World.hpp"
 #include "platform/input/Input.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Canvas.hpp"
+#include "platform/ui/Image.hpp"
 
 namespace sv::desktop {
 namespace {
@@ -256,8 +260,8 @@ TEST_F(Bridge, TheMouseIsInPixelsFromTheBottomLeftAndItsLeftButtonIsAFinger) {
   ASSERT_EQ(input.touchCount(), 1);
   EXPECT_EQ(input.touches()[0].fingerId, kMouseFinger);
   EXPECT_EQ(input.touches()[0].phase, TouchPhase::Began);
-  EXPECT_TRUE(input.getMouseButtonDown(0));
-  EXPECT_TRUE(input.getButtonDown("Fire1"));
+  // Only a finger: as a mouse button too, one click would be two taps.
+  EXPECT_FALSE(input.getMouseButtonDown(0));
   bridge.handle(motion(110, 50));
   frame();
   EXPECT_EQ(input.touches()[0].phase, TouchPhase::Moved);
@@ -272,6 +276,52 @@ TEST_F(Bridge, TheMouseIsInPixelsFromTheBottomLeftAndItsLeftButtonIsAFinger) {
   frame();
   EXPECT_TRUE(input.getButtonDown("Fire2"));
   EXPECT_EQ(input.touchCount(), 0) << "only the left button is a finger";
+}
+
+TEST_F(Bridge, OneClickOnAButtonPressesItOnce) {
+  GameObject* canvas = world.createObject("Canvas");
+  canvas->addComponent<Canvas>();
+  GameObject* o = world.createObject("Button", &canvas->transform());
+  o->addComponent<Image>()->size = {300.f, 200.f};  // centred on the 1280 x 720 screen
+  int presses = 0;
+  o->addComponent<Button>()->addListener([&] { ++presses; });
+  bridge.handle(mouseButton(SDL_BUTTON_LEFT, true, 320, 180));
+  frame();
+  bridge.handle(mouseButton(SDL_BUTTON_LEFT, false, 320, 180));
+  frame();
+  frame();
+  EXPECT_EQ(presses, 1);
+}
+
+TEST_F(Bridge, CapturedTheMouseAimsFiresAndZoomsAndTouchesNothing) {
+  bridge.setMouseCaptured(true);
+  SDL_Event m = motion(0, 0);
+  m.motion.xrel = 5;
+  m.motion.yrel = -3;  // up
+  bridge.handle(m);
+  bridge.handle(m);
+  bridge.handle(mouseButton(SDL_BUTTON_LEFT, true, 0, 0));
+  bridge.handle(mouseButton(SDL_BUTTON_RIGHT, true, 0, 0));
+  bridge.handle(key(SDL_SCANCODE_W, true));
+  bridge.handle(key(SDL_SCANCODE_LEFT, true));
+  frame();
+  DeviceState d = bridge.takeDevices();
+  EXPECT_EQ(d.aim, Vec2(20.f, 12.f)) << "in pixels, y up (the display has two pixels a unit)";
+  EXPECT_TRUE(d.fire);
+  EXPECT_TRUE(d.zoom);
+  EXPECT_EQ(d.move, Vec2(-1.f, 1.f));
+  EXPECT_EQ(input.touchCount(), 0);
+  EXPECT_EQ(input.mousePosition(), Vec2(640.f, 360.f)) << "the pointer rests at the centre";
+  EXPECT_EQ(bridge.takeDevices().aim, Vec2(0.f)) << "travel is taken once";
+  // A click quicker than a frame still zooms once.
+  bridge.handle(mouseButton(SDL_BUTTON_RIGHT, false, 0, 0));
+  EXPECT_FALSE(bridge.takeDevices().zoom);
+  bridge.handle(mouseButton(SDL_BUTTON_RIGHT, true, 0, 0));
+  bridge.handle(mouseButton(SDL_BUTTON_RIGHT, false, 0, 0));
+  EXPECT_TRUE(bridge.takeDevices().zoom);
+  EXPECT_FALSE(bridge.takeDevices().zoom);
+  bridge.setMouseCaptured(false);
+  EXPECT_FALSE(bridge.takeDevices().fire);
 }
 
 TEST_F(Bridge, APressTheInterfaceTookIsNotTheGames) {
