@@ -248,7 +248,10 @@ void UiPainter::paint(World& world, const Gui& fonts, TextureCache& textures, in
     Color content = times(c.contentColor, c.color), back = times(c.backgroundColor, c.color);
     content.a *= fade;
     back.a *= fade;
-    float px = (c.style.fontSize > 0 ? static_cast<float>(c.style.fontSize) : fonts.fontSize()) * k;
+    // Immediate-mode rects are laid out in screen pixels by their callers, so their default
+    // text is the fixed size those layouts assume, not the window-scaled retained size.
+    constexpr float kImmediateFontPx = 13.f;
+    float px = (c.style.fontSize > 0 ? static_cast<float>(c.style.fontSize) : kImmediateFontPx) * k;
     float pad = std::round(px * 0.3f);
     TextLayout t{px, false, lo.x + pad, lo.y + pad * 0.5f, hi.x - lo.x - 2.f * pad, hi.y - lo.y - pad,
                  fromTop(c.style.alignment), c.style.wordWrap};
