@@ -13,6 +13,19 @@ if(SAVANNA_SANITIZE)
 endif()
 target_include_directories(savanna_options INTERFACE ${PROJECT_SOURCE_DIR})
 
+# Precompiled headers: nearly every source file reaches the JSON library through the designer
+# fields, and every test the test framework. Parsing those once per target instead of once per
+# file pays most in unoptimised builds, where parsing is most of a file's cost (the sanitizer
+# build turns it on). Optimised builds leave it off: GCC 12 then misreads inlined string
+# copies in the precompiled code as out of bounds.
+option(SAVANNA_PCH "Precompile the heavy common headers per target" OFF)
+set(SAVANNA_PCH_HEADERS <nlohmann/json.hpp> <functional> <memory> <string> <string_view> <unordered_map> <vector>)
+function(savanna_precompile target)
+  if(SAVANNA_PCH)
+    target_precompile_headers(${target} PRIVATE ${SAVANNA_PCH_HEADERS} ${ARGN})
+  endif()
+endfunction()
+
 # Every module whose components register themselves by a static initializer joins this list;
 # executables link it whole so that no registration is dropped by the linker.
 set_property(GLOBAL PROPERTY SAVANNA_REGISTERING_MODULES "")
@@ -22,6 +35,7 @@ function(savanna_add_module name)
   cmake_parse_arguments(ARG "REGISTERS" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_link_libraries(${name} PUBLIC savanna_options ${ARG_DEPS})
+  savanna_precompile(${name})
   if(ARG_REGISTERS)
     set_property(GLOBAL APPEND PROPERTY SAVANNA_REGISTERING_MODULES ${name})
   endif()
@@ -45,6 +59,7 @@ function(savanna_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   savanna_link_all(${name})  # first, so that no archive is pulled in piecemeal before it
   target_link_libraries(${name} PRIVATE savanna_options ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  savanna_precompile(${name} <gtest/gtest.h>)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "SAVANNA_CONTENT_DIR=${PROJECT_SOURCE_DIR}/content")
 endfunction()

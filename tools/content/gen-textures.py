@@ -1,0 +1,73 @@
+#!/usr/bin/env python3
+"""Writes the rifle's crosshair and scope overlay pictures into content/textures/.
+
+Run from the repository root: python3 tools/content/gen-textures.py
+Only the standard library: the PNGs are written by hand (RGBA, 8 bits per channel)."""
+import math
+import os
+import struct
+import zlib
+
+OUT = os.path.join(os.path.dirname(__file__), '..', '..', 'content', 'textures')
+
+
+def write_png(path, width, height, pixel):
+    rows = bytearray()
+    for y in range(height):
+        rows.append(0)  # no filter
+        for x in range(width):
+            rows.extend(pixel(x, y))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack('>I', len(data)) + body + struct.pack('>I', zlib.crc32(body) & 0xffffffff)
+
+    png = b'\x89PNG\r\n\x1a\n'
+    png += chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, 6, 0, 0, 0))
+    png += chunk(b'IDAT', zlib.compress(bytes(rows), 9))
+    png += chunk(b'IEND', b'')
+    with open(path, 'wb') as f:
+        f.write(png)
+
+
+def crosshair(x, y, size=48, gap=5, arm=14, thick=1):
+    c = size / 2 - 0.5
+    dx, dy = x - c, y - c
+    on_h = abs(dy) <= thick and gap <= abs(dx) <= gap + arm
+    on_v = abs(dx) <= thick and gap <= abs(dy) <= gap + arm
+    dot = dx * dx + dy * dy <= 1.5
+    if on_h or on_v or dot:
+        return (255, 255, 255, 230)
+    # a dark outline one pixel around the lines keeps them readable on the bright sky
+    near_h = abs(dy) <= thick + 1 and gap - 1 <= abs(dx) <= gap + arm + 1
+    near_v = abs(dx) <= thick + 1 and gap - 1 <= abs(dy) <= gap + arm + 1
+    if near_h or near_v:
+        return (0, 0, 0, 140)
+    return (0, 0, 0, 0)
+
+
+def scope(x, y, w=1280, h=720):
+    cx, cy = w / 2 - 0.5, h / 2 - 0.5
+    r = h * 0.46
+    dx, dy = x - cx, y - cy
+    d = math.hypot(dx, dy)
+    if d > r + 1.5:
+        return (0, 0, 0, 255)
+    if d > r - 6:  # the tube's dark rim
+        return (10, 10, 12, 255)
+    # reticle: thin lines through the centre, thick posts toward the rim
+    if abs(dy) <= 0.6 or abs(dx) <= 0.6:
+        return (0, 0, 0, 220)
+    if (abs(dy) <= 3 and abs(dx) > r * 0.55) or (abs(dx) <= 3 and dy > r * 0.55):
+        return (0, 0, 0, 235)
+    return (0, 0, 0, 0)
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    write_png(os.path.join(OUT, 'crosshair.png'), 48, 48, crosshair)
+    write_png(os.path.join(OUT, 'scope.png'), 1280, 720, scope)
+
+
+if __name__ == '__main__':
+    main()
