@@ -74,7 +74,10 @@ TEST(HuntScripts, ALionAttackEndsInTheGameOverFreeze) {
   EXPECT_TRUE(gc->gameOverGui->activeSelf());
   EXPECT_TRUE(gc->statisticPanel->activeSelf());
   EXPECT_FALSE(gc->damagedGui->activeSelf());
-  EXPECT_FALSE(gc->playerFirstPerson->getComponent<FPSInputController>()->enabled());
+  ASSERT_NE(gc->playerFirstPerson.get(), nullptr);
+  auto* bridge = gc->playerFirstPerson->getComponent<FPSInputController>();
+  ASSERT_NE(bridge, nullptr);
+  EXPECT_FALSE(bridge->enabled());
 }
 
 }  // namespace
