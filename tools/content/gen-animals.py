@@ -171,7 +171,7 @@ DEFAULTS = dict(
     legZ=0.34,          # legs forward/back of the centre, * bodyL
 )
 
-SPEC = {
+LOOKS = {
     "rabbit": dict(hip=0.26, bodyH=0.62, bodyW=0.55, bodyL=0.78, bodyY=0.45, body="Sphere", legW=0.14,
                    thigh=False, foot=None, neckW=0.30, neckBase=(0.25, 0.3), head=(0.44, 0.42, 0.55),
                    headAt=(-0.25, -0.12), snout=None, ears="long", earSize=0.8, tail=(0.0, 0.0, 0),
@@ -235,7 +235,7 @@ class Model:
     def __init__(self, kind, L, H, headPos):
         self.kind, self.L, self.H = kind, L, H
         s = dict(DEFAULTS)
-        s.update(SPEC[kind])
+        s.update(LOOKS[kind])
         self.s = s
         self.fur = f"fur-{kind}"
         self.rng = random.Random(kind)
