@@ -16,6 +16,7 @@
 #include "platform/backend/headless/ScriptRunner.hpp"
 #include "platform/core/World.hpp"
 #include "platform/scene/SceneFiles.hpp"
+#include "platform/scene/StateDump.hpp"
 #include "platform/services/GamesService.hpp"
 #include "platform/services/Services.hpp"
 
@@ -78,6 +79,19 @@ TEST(HuntScripts, ALionAttackEndsInTheGameOverFreeze) {
   auto* bridge = gc->playerFirstPerson->getComponent<FPSInputController>();
   ASSERT_NE(bridge, nullptr);
   EXPECT_FALSE(bridge->enabled());
+}
+
+TEST(HuntScripts, TheSameSeedAndScriptEndInTheSameStateEveryTime) {
+  // Thirty-two animals thinking on random numbers, physics, a charge and a strike: any
+  // order that depends on addresses or the wall clock shows up as a different end state.
+  std::string first, second;
+  for (std::string* end : {&first, &second}) {
+    HuntRun run;
+    runScript(run, "lion-attack.sim");
+    *end = run.out.str() + dumpWorld(run.world).dump();
+  }
+  EXPECT_EQ(first.size(), second.size());
+  EXPECT_TRUE(first == second) << "the two runs of one seed differ";
 }
 
 }  // namespace
