@@ -10,6 +10,7 @@
 #include "platform/audio/Wav.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/math/Scalar.hpp"
+#include "platform/scene/SceneFiles.hpp"
 
 namespace sv {
 namespace {
@@ -81,12 +82,7 @@ AudioClip AudioClip::sine(std::string name, float frequency, float seconds, int 
 std::filesystem::path AudioClip::contentDir() {
   Library& l = library();
   if (l.contentDir && !l.contentDir->empty()) return *l.contentDir;
-  if (const char* env = std::getenv("SAVANNA_CONTENT_DIR"); env && *env) return env;
-#ifdef SAVANNA_SOURCE_CONTENT_DIR
-  return SAVANNA_SOURCE_CONTENT_DIR;
-#else
-  return "content";
-#endif
+  return SceneFiles::defaultContentDir();
 }
 
 void AudioClip::setContentDir(std::filesystem::path dir) { library().contentDir = std::move(dir); }
