@@ -42,10 +42,10 @@ void Enemy2::describe(Describe<Enemy2>& d) {
       .field("attackAnimName", &Enemy2::attackAnimName)
       .field("body", &Enemy2::body)
       // What the code keeps, for dumps and scripts.
-      .field("currentAnimation", &Enemy2::currentAnimation)
-      .field("panic", &Enemy2::panic)
-      .field("started", &Enemy2::started)
-      .field("getAnimal", &Enemy2::getAnimal)
+      .state("currentAnimation", &Enemy2::currentAnimation)
+      .state("panic", &Enemy2::panic)
+      .state("started", &Enemy2::started)
+      .state("getAnimal", &Enemy2::getAnimal)
       .method("Shoot", &Enemy2::Shoot)
       .method("GetAnimal", &Enemy2::GetAnimal)
       .method("Resurrection", &Enemy2::Resurrection);

@@ -8,7 +8,7 @@ namespace sv::game {
 
 SV_REGISTER_COMPONENT(CarEntrance)
 
-void CarEntrance::describe(Describe<CarEntrance>& d) { d.field("onTriggerEnter", &CarEntrance::onTriggerEnter_); }
+void CarEntrance::describe(Describe<CarEntrance>& d) { d.state("onTriggerEnter", &CarEntrance::onTriggerEnter_); }
 
 void CarEntrance::showButton(bool visible) const {
   if (GameController2* gc = GameController2::Instance.get())

@@ -166,18 +166,17 @@ class Describe {
   template <class M, class U>
     requires std::is_base_of_v<U, T>
   Describe& field(const char* name, M U::*member) {
-    FieldInfo f;
-    f.name = name;
-    f.kind = FieldTraits<M>::kind;
-    f.read = [member](const Component* c, Json& out) { FieldTraits<M>::read(static_cast<const T*>(c)->*member, out); };
-    f.write = [member](Component* c, const Json& in, FieldContext& ctx, std::string& why) {
-      return FieldTraits<M>::write(static_cast<T*>(c)->*member, in, ctx, why);
-    };
-    for (auto& e : type_.fields)
-      if (e.name == f.name) return e = std::move(f), *this;
-    type_.fields.push_back(std::move(f));
-    return *this;
+    return add(name, member, true);
   }
+
+  // State the component fills itself: in state reports and scripts like a field, but a scene
+  // or template that sets it fails to load.
+  template <class M, class U>
+    requires std::is_base_of_v<U, T>
+  Describe& state(const char* name, M U::*member) {
+    return add(name, member, false);
+  }
+
 
   template <class U>
     requires std::is_base_of_v<U, T>
@@ -234,6 +233,22 @@ class Describe {
   }
 
  private:
+  template <class M, class U>
+  Describe& add(const char* name, M U::*member, bool designer) {
+    FieldInfo f;
+    f.name = name;
+    f.kind = FieldTraits<M>::kind;
+    f.designer = designer;
+    f.read = [member](const Component* c, Json& out) { FieldTraits<M>::read(static_cast<const T*>(c)->*member, out); };
+    f.write = [member](Component* c, const Json& in, FieldContext& ctx, std::string& why) {
+      return FieldTraits<M>::write(static_cast<T*>(c)->*member, in, ctx, why);
+    };
+    for (auto& e : type_.fields)
+      if (e.name == f.name) return e = std::move(f), *this;
+    type_.fields.push_back(std::move(f));
+    return *this;
+  }
+
   template <class Fn>
   static void storeMethod(MessageEntry& m, Fn fn) {
     static_assert(sizeof(Fn) <= sizeof(m.method) && std::is_trivially_copyable_v<Fn>);

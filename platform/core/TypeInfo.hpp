@@ -64,6 +64,9 @@ struct FieldInfo {
   std::string kind;  // "int", "float", "string", "object", "array of float", ...
   std::function<void(const Component*, Json& out)> read;
   std::function<bool(Component*, const Json& in, FieldContext& ctx, std::string& why)> write;
+  // False for the component's own state: dumped, and read and set by scripts, but a scene or
+  // template that sets it is refused.
+  bool designer = true;
 };
 
 class TypeInfo {

@@ -206,9 +206,15 @@ class Builder final : public FieldContext {
         if (!value.is_boolean()) return fail(place + ".enabled", "expected true or false, got " + describe(value)), false;
         continue;
       }
-      if (!type.field(key)) {
+      const FieldInfo* field = type.field(key);
+      if (field && !field->designer)
+        return fail(place + "." + key, type.name + "." + key +
+                                           " is the component's own state, which a scene or template cannot set"),
+               false;
+      if (!field) {
         std::string known;
-        for (auto& f : type.fields) known += (known.empty() ? "" : ", ") + f.name;
+        for (auto& f : type.fields)
+          if (f.designer) known += (known.empty() ? "" : ", ") + f.name;
         return fail(place + "." + key, type.name + " has no field \"" + key + "\"" +
                                            (known.empty() ? " (it has none)" : " (it has " + known + ")")),
                false;

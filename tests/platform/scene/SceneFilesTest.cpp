@@ -29,6 +29,7 @@ class Sample : public Behaviour {
   Ref<Transform> myself;
   Ref<Sample> partner;
   TemplateRef spawn;
+  bool wounded = false;  // the component's own state
   static void describe(Describe<Sample>& d) {
     d.field("hp", &Sample::hp)
         .field("speed", &Sample::speed)
@@ -41,7 +42,8 @@ class Sample : public Behaviour {
         .field("buddy", &Sample::buddy)
         .field("myself", &Sample::myself)
         .field("partner", &Sample::partner)
-        .field("spawn", &Sample::spawn);
+        .field("spawn", &Sample::spawn)
+        .state("wounded", &Sample::wounded);
   }
 };
 
@@ -157,6 +159,9 @@ TEST_F(SceneFilesTest, BadFilesGiveOneMessageAndLeaveTheRunningSceneAlone) {
       {R"({"objects": [{"components": [{"type": "Behaviour"}]}]})", "objects[0].components[0].type: Behaviour is abstract"},
       {R"({"objects": [{"components": [{"type": "Sample", "hpp": 3}]}]})",
        "objects[0].components[0].hpp: Sample has no field \"hpp\" (it has hp, speed"},
+      {R"({"objects": [{"components": [{"type": "Sample", "wounded": true}]}]})",
+       "objects[0].components[0].wounded: Sample.wounded is the component's own state, which a scene or template "
+       "cannot set"},
       {R"({"objects": [{"children": [{"components": [{"type": "Sample", "speed": "fast"}]}]}]})",
        "objects[0].children[0].components[0].speed: expected a number, got string \"fast\""},
       {R"({"objects": [{"components": [{"type": "Sample", "hp": 2.5}]}]})",
