@@ -104,6 +104,8 @@ class Settings::File {
 
   bool eraseAll() { return run(eraseAll_.get()); }
 
+  bool exec(const char* sql) { return sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
   std::string error() const { return sqlite3_errmsg(db_.get()); }
 
  private:
@@ -279,6 +281,17 @@ std::vector<SettingKey> Settings::keys() const {
   for (const auto& [key, value] : values_)
     out.push_back({key, std::holds_alternative<int>(value) ? SettingType::Int : SettingType::String});
   return out;
+}
+
+void Settings::beginGroup() {
+  // IMMEDIATE takes the write lock now, so a group never fails halfway on another writer.
+  if (groupDepth_++ == 0 && file_ && !file_->exec("BEGIN IMMEDIATE")) detach("begin a group of changes");
+}
+
+void Settings::endGroup() {
+  if (--groupDepth_ > 0 || !file_) return;
+  // Closing the connection on detach rolls the open group back, so the file keeps none of it.
+  if (!file_->exec("COMMIT")) detach("save a group of changes");
 }
 
 void Settings::detach(std::string_view what) {

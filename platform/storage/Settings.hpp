@@ -1,6 +1,7 @@
 #pragma once
 // Stored settings: 32-bit integers and strings by key, kept in an SQLite file. Every change is
-// committed before the call returns, so a crash loses nothing that was set. Reads come from an
+// committed before the call returns (or, inside a transaction, when the outermost group ends),
+// so a crash loses nothing that was set. Reads come from an
 // in-process copy loaded on open; another process writing the same file while it is open is
 // not seen until it is reopened.
 #include <chrono>
@@ -68,11 +69,26 @@ class Settings {
   // Every key with its type, sorted by key (byte order).
   std::vector<SettingKey> keys() const;
 
+  // Changes that must agree (a balance and its digest, a purchase and its price) made inside
+  // `changes` reach the file in one commit: after a crash the file holds all of them or none.
+  // Groups nest; the outermost one commits.
+  template <class F>
+  void transaction(F&& changes) {
+    struct Group {
+      Settings& s;
+      explicit Group(Settings& settings) : s(settings) { s.beginGroup(); }
+      ~Group() { s.endGroup(); }
+    } group(*this);
+    changes();
+  }
+
  private:
   using Value = std::variant<int, std::string>;
   class File;
 
   void write(std::string_view key, Value value);
+  void beginGroup();
+  void endGroup();
   // After a failed write the file keeps the changes made before it, in order, and no later
   // ones: it never holds a later value next to a lost earlier one (a balance without its
   // digest, say).
@@ -81,6 +97,7 @@ class Settings {
   std::filesystem::path path_;
   std::map<std::string, Value, std::less<>> values_;
   std::unique_ptr<File> file_;
+  int groupDepth_ = 0;
 };
 
 }  // namespace sv

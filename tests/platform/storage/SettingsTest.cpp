@@ -94,6 +94,39 @@ TEST_F(SettingsFileTest, ValuesSetBeforeACrashSurvive) {
   EXPECT_EQ(reopened.getString("2sQtVhi5L4"), "digest");
 }
 
+TEST_F(SettingsFileTest, AGroupOfChangesReachesTheFileWholeOrNotAtAll) {
+  {
+    Settings settings(file_);
+    settings.setInt("money", 10);
+    settings.setString("2sQtVhi5L4", "digest of 10");
+  }
+  // Killed in the middle of a group: the balance was set, its digest not yet.
+  EXPECT_EXIT(
+      {
+        Settings settings(file_);
+        settings.transaction([&] {
+          settings.setInt("money", 20);
+          std::raise(SIGKILL);
+        });
+      },
+      testing::KilledBySignal(SIGKILL), "");
+  {
+    Settings settings(file_);
+    EXPECT_EQ(settings.getInt("money"), 10);
+    EXPECT_EQ(settings.getString("2sQtVhi5L4"), "digest of 10");
+    settings.transaction([&] {
+      settings.setInt("money", 30);
+      settings.transaction([&] { settings.setString("2sQtVhi5L4", "digest of 30"); });
+      // The inner group does not commit on its own: another connection still sees 10.
+      EXPECT_EQ(Settings(file_, 50ms).getString("2sQtVhi5L4"), "digest of 10");
+    });
+    EXPECT_TRUE(settings.persistent());
+  }
+  Settings reopened(file_);
+  EXPECT_EQ(reopened.getInt("money"), 30);
+  EXPECT_EQ(reopened.getString("2sQtVhi5L4"), "digest of 30");
+}
+
 TEST_F(SettingsFileTest, SettingOneTypeReplacesTheOtherAndStaysReplaced) {
   {
     Settings settings(file_);
