@@ -8,6 +8,7 @@
 #include "platform/storage/StoredSettings.hpp"
 #include "game/economy/Utilities.hpp"
 #include "platform/audio/AudioSource.hpp"
+#include "platform/core/Log.hpp"
 #include "platform/core/Register.hpp"
 #include "platform/ui/Text.hpp"
 
@@ -31,10 +32,23 @@ void PlayerMoney::start() {
       click_ = source;
     }
   }
-  LoadMoney();
+  if (loaded_)
+    showMoney();
+  else
+    LoadMoney();
+}
+
+void PlayerMoney::ensureLoaded() {
+  if (!loaded_) LoadMoney();
+}
+
+int PlayerMoney::GetMoney() {
+  ensureLoaded();
+  return money;
 }
 
 void PlayerMoney::LoadMoney() {
+  loaded_ = true;
   Settings& store = storedSettings(world());
   // A balance stored as text was not written by the wallet: it counts as tampered.
   const bool stored = store.hasKey(keys::money);
@@ -47,6 +61,9 @@ void PlayerMoney::LoadMoney() {
   const bool hasDigest = store.typeOf(Utilities::moneyVerifyField) == SettingType::String;
   const std::string digest = hasDigest ? store.getString(Utilities::moneyVerifyField) : std::string();
   if (stored && (!storedAsInt || !hasDigest || digest != expected)) {
+    Log::write(LogLevel::Warning, "wallet",
+               "the stored balance does not match its digest (changed outside the game, or saved by an older "
+               "build that was stopped between the two); the balance is reset to 0");
     money = 0;
     SaveMoney();
   }
@@ -55,11 +72,15 @@ void PlayerMoney::LoadMoney() {
 
 void PlayerMoney::SaveMoney() {
   Settings& store = storedSettings(world());
-  store.setInt(keys::money, money);
-  store.setString(Utilities::moneyVerifyField, Utilities::Md5Sum(std::to_string(money)));
+  const std::string digest = Utilities::Md5Sum(std::to_string(money));
+  store.transaction([&] {
+    store.setInt(keys::money, money);
+    store.setString(Utilities::moneyVerifyField, digest);
+  });
 }
 
 void PlayerMoney::AddMoney(int _money, bool sound) {
+  ensureLoaded();
   // Saturate rather than wrap: a wrapped balance would turn a rich player into a debtor
   // (and signed overflow is undefined).
   const std::int64_t sum = std::int64_t{money} + _money;

@@ -71,8 +71,17 @@ class Settings::File {
     }
     sqlite3_busy_timeout(db.get(), static_cast<int>(busyTimeout.count()));
 
-    // A file that is not a database fails here, when its header is first read and before
-    // anything is written to it. FULL: a commit has reached the disk, not just the OS cache,
+    // Opened read-only (a write-protected file): every change would be lost, so the store
+    // says so now rather than at the first payment.
+    if (sqlite3_db_readonly(db.get(), "main") == 1) {
+      error = "the file is read-only";
+      return nullptr;
+    }
+    // Checked before anything is written: a damaged file is left exactly as it is, for the
+    // player or a tool to recover.
+    if (!healthy(db.get(), error)) return nullptr;
+
+    // FULL: a commit has reached the disk, not just the OS cache,
     // when the call returns.
     const char* schema =
         "PRAGMA synchronous = FULL;"
@@ -84,6 +93,7 @@ class Settings::File {
 
     auto file = std::unique_ptr<File>(new File(std::move(db), path));
     if (!file->prepare(error) || !file->load(values, error)) return nullptr;
+    file->useWriteAheadLog();
     return file;
   }
 
@@ -110,6 +120,40 @@ class Settings::File {
 
  private:
   File(DbPtr db, fs::path path) : db_(std::move(db)), path_(std::move(path)) {}
+
+  // A file that is not a database fails here, when its header is first read.
+  static bool healthy(sqlite3* db, std::string& error) {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &raw, nullptr) != SQLITE_OK) {
+      error = sqlite3_errmsg(db);
+      return false;
+    }
+    StmtPtr check(raw);
+    int rc = sqlite3_step(raw);
+    if (rc != SQLITE_ROW) {
+      error = sqlite3_errmsg(db);
+      return false;
+    }
+    std::string verdict = columnText(raw, 0);
+    if (verdict != "ok") {
+      error = "the file is damaged (" + verdict + ")";
+      return false;
+    }
+    return true;
+  }
+
+  // A commit in write-ahead-log mode appends to the log and returns once the operating system
+  // has the bytes: a killed process loses nothing it committed, and the file stays whole. The
+  // sync to disk happens at checkpoints instead of on every commit, so a power cut may take
+  // back the last changes (never half of a group). That keeps a payment off the frame's
+  // critical path (a synced commit costs milliseconds). Where the log cannot be used (a file
+  // system without shared memory), every commit stays synced as before.
+  void useWriteAheadLog() {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db_.get(), "PRAGMA journal_mode = WAL", -1, &raw, nullptr) != SQLITE_OK) return;
+    StmtPtr mode(raw);
+    if (sqlite3_step(raw) == SQLITE_ROW && columnText(raw, 0) == "wal") exec("PRAGMA synchronous = NORMAL");
+  }
 
   bool prepare(std::string& error) {
     auto make = [&](const char* sql, StmtPtr& out) {
@@ -253,9 +297,15 @@ void Settings::setString(std::string_view key, std::string_view value) { write(k
 
 void Settings::write(std::string_view key, Value value) {
   auto it = values_.find(key);
-  // An unchanged value is already in the file; skipping it spares a sync to disk.
+  // An unchanged value is already in the file; skipping it spares a commit.
   if (it != values_.end() && it->second == value) return;
-  if (file_ && !file_->put(key, value)) detach("save setting " + inQuotes(key));
+  remember(key);
+  if (openGroup()) {
+    if (!file_->put(key, value))
+      detach("save setting " + inQuotes(key));
+    else if (groupDepth_ == 0)
+      ++commits_;
+  }
   if (it == values_.end())
     values_.emplace(std::string(key), std::move(value));
   else
@@ -265,13 +315,25 @@ void Settings::write(std::string_view key, Value value) {
 void Settings::deleteKey(std::string_view key) {
   auto it = values_.find(key);
   if (it == values_.end()) return;
-  if (file_ && !file_->erase(key)) detach("delete setting " + inQuotes(key));
+  remember(key);
+  if (openGroup()) {
+    if (!file_->erase(key))
+      detach("delete setting " + inQuotes(key));
+    else if (groupDepth_ == 0)
+      ++commits_;
+  }
   values_.erase(it);
 }
 
 void Settings::deleteAll() {
   // Runs even when nothing is loaded: the file may hold rows that were skipped on load.
-  if (file_ && !file_->eraseAll()) detach("delete all settings");
+  for (const auto& entry : values_) remember(entry.first);
+  if (openGroup()) {
+    if (!file_->eraseAll())
+      detach("delete all settings");
+    else if (groupDepth_ == 0)
+      ++commits_;
+  }
   values_.clear();
 }
 
@@ -283,15 +345,52 @@ std::vector<SettingKey> Settings::keys() const {
   return out;
 }
 
-void Settings::beginGroup() {
-  // IMMEDIATE takes the write lock now, so a group never fails halfway on another writer.
-  if (groupDepth_++ == 0 && file_ && !file_->exec("BEGIN IMMEDIATE")) detach("begin a group of changes");
+void Settings::remember(std::string_view key) {
+  if (groupDepth_ == 0 || undo_.find(key) != undo_.end()) return;
+  auto it = values_.find(key);
+  undo_.emplace(std::string(key), it == values_.end() ? std::nullopt : std::optional<Value>(it->second));
 }
 
-void Settings::endGroup() {
-  if (--groupDepth_ > 0 || !file_) return;
-  // Closing the connection on detach rolls the open group back, so the file keeps none of it.
-  if (!file_->exec("COMMIT")) detach("save a group of changes");
+void Settings::beginGroup() {
+  if (groupDepth_++ > 0) return;
+  groupFailed_ = false;
+  groupOpen_ = false;
+  undo_.clear();
+}
+
+bool Settings::openGroup() {
+  if (groupDepth_ == 0 || groupOpen_ || !file_) return file_ != nullptr;
+  // Begun at the first change, so a group that changes nothing costs nothing; IMMEDIATE takes
+  // the write lock before that change, so a group never fails halfway on another writer.
+  if (!file_->exec("BEGIN IMMEDIATE")) {
+    detach("begin a group of changes");
+    return false;
+  }
+  groupOpen_ = true;
+  return true;
+}
+
+void Settings::endGroup(bool failed) {
+  groupFailed_ |= failed;
+  if (--groupDepth_ > 0) return;
+  if (groupFailed_) {
+    // Thrown out of: none of the group happened, in memory as in the file.
+    if (file_ && groupOpen_ && !file_->exec("ROLLBACK")) detach("take back a group of changes");
+    for (auto& [key, before] : undo_) {
+      if (before)
+        values_.insert_or_assign(key, std::move(*before));
+      else
+        values_.erase(key);
+    }
+  } else if (file_ && groupOpen_) {
+    // Closing the connection on detach rolls the open group back, so the file keeps none of it.
+    if (!file_->exec("COMMIT"))
+      detach("save a group of changes");
+    else
+      ++commits_;
+  }
+  undo_.clear();
+  groupFailed_ = groupOpen_ = false;
 }
 
 void Settings::detach(std::string_view what) {

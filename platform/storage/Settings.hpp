@@ -5,6 +5,8 @@
 // in-process copy loaded on open; another process writing the same file while it is open is
 // not seen until it is reopened.
 #include <chrono>
+#include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -71,16 +73,22 @@ class Settings {
 
   // Changes that must agree (a balance and its digest, a purchase and its price) made inside
   // `changes` reach the file in one commit: after a crash the file holds all of them or none.
-  // Groups nest; the outermost one commits.
+  // Groups nest; the outermost one commits. When `changes` throws, the outermost group's
+  // changes are taken back, in the file and in memory, and the exception goes on.
   template <class F>
   void transaction(F&& changes) {
     struct Group {
       Settings& s;
+      int exceptions = std::uncaught_exceptions();
       explicit Group(Settings& settings) : s(settings) { s.beginGroup(); }
-      ~Group() { s.endGroup(); }
+      ~Group() { s.endGroup(std::uncaught_exceptions() > exceptions); }
     } group(*this);
     changes();
   }
+
+  // Commits that reached the file since it was opened (each one a write to the file's log);
+  // what a benchmark or a test counts to see that a group of changes was one commit.
+  std::uint64_t commits() const { return commits_; }
 
  private:
   using Value = std::variant<int, std::string>;
@@ -88,7 +96,11 @@ class Settings {
 
   void write(std::string_view key, Value value);
   void beginGroup();
-  void endGroup();
+  void endGroup(bool failed);
+  // Begins the file's transaction at the group's first change; false when there is no file.
+  bool openGroup();
+  // Remembers what a key held before the first change to it in the open group.
+  void remember(std::string_view key);
   // After a failed write the file keeps the changes made before it, in order, and no later
   // ones: it never holds a later value next to a lost earlier one (a balance without its
   // digest, say).
@@ -98,6 +110,10 @@ class Settings {
   std::map<std::string, Value, std::less<>> values_;
   std::unique_ptr<File> file_;
   int groupDepth_ = 0;
+  bool groupFailed_ = false;
+  bool groupOpen_ = false;
+  std::map<std::string, std::optional<Value>, std::less<>> undo_;
+  std::uint64_t commits_ = 0;
 };
 
 }  // namespace sv

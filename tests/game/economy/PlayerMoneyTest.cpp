@@ -1,13 +1,17 @@
 // The wallet: loading with the digest check, saving on every change, saturation, sound.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <climits>
+#include <filesystem>
 #include <optional>
 #include <string>
 
 #include "game/economy/PlayerMoney.hpp"
 #include "platform/storage/StoredSettings.hpp"
 #include "platform/audio/AudioSource.hpp"
+#include "platform/core/Log.hpp"
 #include "platform/core/World.hpp"
 #include "platform/storage/Digest.hpp"
 #include "platform/ui/Text.hpp"
@@ -79,8 +83,12 @@ TEST_F(Wallet, LoadKeepsAVerifiedBalanceAndResetsAnyOtherStoredOneToZero) {
     if (c.digest != Digest::None) store.setString("2sQtVhi5L4", digest);
     const auto before = store.keys().size();
 
+    LogCapture log;
     PlayerMoney* w = startWallet();
     EXPECT_EQ(w->GetMoney(), c.loaded);
+    std::size_t warnings = 0;
+    for (const LogLine& line : log.lines()) warnings += line.level == LogLevel::Warning && line.tag == "wallet";
+    EXPECT_EQ(warnings, c.rewritten ? 1u : 0u) << "a reset says so, once";
     if (c.rewritten) {
       expectStored(0);
     } else if (!c.money) {
@@ -106,6 +114,56 @@ TEST_F(Wallet, EveryChangeIsStoredWithItsDigestAndLoadsBackUnchanged) {
   PlayerMoney* next = startWallet();  // a later scene's wallet
   EXPECT_EQ(next->GetMoney(), -50);
   expectStored(-50);
+}
+
+TEST_F(Wallet, ARewardBeforeTheFirstFrameAddsToTheStoredBalance) {
+  storeBalance(500);
+  GameObject* o = world.createObject("MAIN");
+  auto* w = o->addComponent<PlayerMoney>();
+  w->AddMoney(40, false);  // a kill reported in the scene's first frame, before the wallet's
+  expectStored(540);
+  world.step(1.0 / 60.0);
+  EXPECT_EQ(w->GetMoney(), 540);
+  expectStored(540);
+
+  auto* next = world.createObject("Garage")->addComponent<PlayerMoney>();
+  EXPECT_EQ(next->GetMoney(), 540) << "asked before its first frame";
+}
+
+// A stored file, so that commits are real.
+class StoredWallet : public Wallet {
+ protected:
+  void SetUp() override {
+    file_ = std::filesystem::temp_directory_path() /
+            ("savanna-wallet-" + std::to_string(::getpid()) + "-" +
+             testing::UnitTest::GetInstance()->current_test_info()->name() + ".db");
+    std::filesystem::remove(file_);
+    world.service<StoredSettings>().use(Settings(file_));
+    ASSERT_TRUE(store.persistent());
+  }
+  void TearDown() override {
+    world.service<StoredSettings>().use(Settings());
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file_.string() + suffix);
+  }
+  std::filesystem::path file_;
+};
+
+TEST_F(StoredWallet, APaymentAndAPurchaseEachReachTheFileInOneCommit) {
+  storeBalance(1000);
+  PlayerMoney* w = startWallet();
+  const auto before = store.commits();
+  w->AddMoney(250, false);
+  EXPECT_EQ(store.commits(), before + 1) << "a balance and its digest commit together";
+
+  store.transaction([&] {  // a purchase: the price and the bought car agree
+    w->AddMoney(-800, false);
+    store.setInt("Car3Open", 1);
+  });
+  EXPECT_EQ(store.commits(), before + 2);
+  Settings reopened(file_);
+  EXPECT_EQ(reopened.getInt("money"), 450);
+  EXPECT_EQ(reopened.getString("2sQtVhi5L4"), digestOf(450));
+  EXPECT_EQ(reopened.getInt("Car3Open"), 1);
 }
 
 TEST_F(Wallet, BalanceTextShowsTheLoadedAndEveryNewBalance) {

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <limits>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -125,6 +126,51 @@ TEST_F(SettingsFileTest, AGroupOfChangesReachesTheFileWholeOrNotAtAll) {
   Settings reopened(file_);
   EXPECT_EQ(reopened.getInt("money"), 30);
   EXPECT_EQ(reopened.getString("2sQtVhi5L4"), "digest of 30");
+}
+
+TEST_F(SettingsFileTest, AGroupThatThrowsIsTakenBackWhole) {
+  Settings settings(file_);
+  settings.setInt("money", 10);
+  const auto commits = settings.commits();
+  EXPECT_THROW(settings.transaction([&] {
+    settings.setInt("money", 20);
+    settings.transaction([&] { settings.setInt("Car3Open", 1); });
+    settings.deleteKey("money");
+    throw std::runtime_error("the purchase failed");
+  }),
+               std::runtime_error);
+  EXPECT_EQ(settings.getInt("money"), 10);
+  EXPECT_FALSE(settings.hasKey("Car3Open"));
+  EXPECT_EQ(settings.commits(), commits);
+  settings.transaction([] {});  // nothing changed: nothing committed
+  EXPECT_EQ(settings.commits(), commits);
+  EXPECT_TRUE(settings.persistent());
+
+  Settings reopened(file_);
+  EXPECT_EQ(reopened.getInt("money"), 10);
+  EXPECT_FALSE(reopened.hasKey("Car3Open"));
+}
+
+TEST_F(SettingsFileTest, DamagedFileIsReportedAndLeftAsItWas) {
+  {
+    Settings settings(file_);
+    settings.transaction([&] {
+      for (int i = 0; i < 400; ++i) settings.setString("key" + std::to_string(i), std::string(40, 'x'));
+    });
+  }
+  for (const char* suffix : {"-wal", "-shm"}) ASSERT_FALSE(fs::exists(file_.string() + suffix)) << "checkpointed on close";
+  std::string bytes = readAll(file_);
+  ASSERT_GT(bytes.size(), 3 * 4096u);
+  // Garbage over the whole third page: the header still says "SQLite format 3".
+  for (std::size_t i = 2 * 4096; i < 3 * 4096; ++i) bytes[i] = static_cast<char>(i * 7);
+  std::ofstream(file_, std::ios::binary | std::ios::trunc) << bytes;
+
+  LogCapture log;
+  Settings settings(file_, 100ms);
+  EXPECT_TRUE(loggedErrorNaming(log, file_));
+  EXPECT_FALSE(settings.persistent());
+  settings.setInt("money", 5);
+  EXPECT_EQ(readAll(file_), bytes);
 }
 
 TEST_F(SettingsFileTest, SettingOneTypeReplacesTheOtherAndStaysReplaced) {
