@@ -5,9 +5,9 @@
 #include <limits>
 
 #include "game/animals/EnemyIcon.hpp"
+#include "game/animals/HuntContext.hpp"
 #include "game/animals/SpawnPoints.hpp"
 #include "game/animals/Stats.hpp"
-#include "game/level/GameController2.hpp"
 #include "platform/animation/Animation.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Random.hpp"
@@ -60,8 +60,8 @@ void Enemy2::awake() {
 void Enemy2::start() { startCoroutine(Begin()); }
 
 Routine Enemy2::Begin() {
-  if (GameController2* gc = GameController2::Instance.get()) {
-    player = gc->playerFirstPerson;
+  if (HuntContext* gc = HuntContext::current()) {
+    player = gc->playerOnFoot();
     if (GameObject* p = player.get()) playerTransform = &p->transform();
   }
   // Integer products as the designer's ranges are whole units; in 64 bits, so that a huge
@@ -176,8 +176,8 @@ void Enemy2::fixedUpdate() {
   heading = transform().position() - target->position();
   const float sq = sqrLength(heading);
   if (!(sq < sqrMaxRange)) return;
-  GameController2* gc = GameController2::Instance.get();
-  if (animal == Animal::lion && gc && !gc->playerInCar) {
+  HuntContext* gc = HuntContext::current();
+  if (animal == Animal::lion && gc && !gc->isPlayerInCar()) {
     if (sq <= sqrAttackRange)
       CloserAttack(timethinkClosePanic);
     else
@@ -209,7 +209,7 @@ void Enemy2::CloserAttack(float _timethink) {
   timethink = _timethink;
   setCurrent(attackAnimName);
   crossFadeCurrent();
-  if (GameController2* gc = GameController2::Instance.get()) gc->PlayerDamaged();
+  if (HuntContext* gc = HuntContext::current()) gc->PlayerDamaged();
 }
 
 void Enemy2::Shoot() {
@@ -241,12 +241,12 @@ void Enemy2::onTriggerEnter(Collider& other) {
 }
 
 void Enemy2::GetAnimal() {
-  GameController2* gc = GameController2::Instance.get();
+  HuntContext* gc = HuntContext::current();
   if (gc) {
     gc->PlayerReward(moneyAward);
-    if (SpawnPoints* population = gc->animalSpawnPoints.get())
+    if (SpawnPoints* population = gc->population())
       world().sendMessage(population->gameObject(), "Resurrection", Ref<GameObject>(&gameObject()));
-    if (Stats* stats = gc->stats.get()) stats->Kill(animal);
+    if (Stats* stats = gc->killStats()) stats->Kill(animal);
   }
   if (EnemyIcon* icon = getComponent<EnemyIcon>()) icon->OnDead();
   gameObject().setActive(false);
@@ -254,8 +254,8 @@ void Enemy2::GetAnimal() {
 
 void Enemy2::Resurrection() {
   getAnimal = false;
-  GameController2* gc = GameController2::Instance.get();
-  SpawnPoints* population = gc ? gc->animalSpawnPoints.get() : nullptr;
+  HuntContext* gc = HuntContext::current();
+  SpawnPoints* population = gc ? gc->population() : nullptr;
   if (population) transform().setPosition(population->GetFarSpawnPoint(playerTransform.get()));
   hp = 100;
   if (Rigidbody* r = rigidbody()) {

@@ -1,7 +1,7 @@
 #include "game/animals/EnemyIcon.hpp"
 
+#include "game/animals/HuntContext.hpp"
 #include "game/animals/MiniMap.hpp"
-#include "game/level/GameController2.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Register.hpp"
@@ -59,9 +59,9 @@ void EnemyIcon::update() {
   if (++counter < 3) return;
   counter = 0;
 
-  const GameController2* gc = GameController2::Instance.get();
+  const HuntContext* gc = HuntContext::current();
   if (!gc) return;
-  const bool inCar = gc->playerInCar;
+  const bool inCar = gc->isPlayerInCar();
   const Transform* reference = (inCar ? map->playerCarTransform : map->playerFpsTransform).get();
   const Transform* anchor = (inCar ? map->playerCarIndicatorTransformNear : map->playerFpsIndicatorTransform).get();
   const Transform* self = m_transform.get();

@@ -1,6 +1,6 @@
 #include "game/animals/MiniMap.hpp"
 
-#include "game/level/GameController2.hpp"
+#include "game/animals/HuntContext.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Register.hpp"
@@ -30,20 +30,20 @@ Quat heading(const Transform& t) { return Quat::euler(90.f, t.eulerAngles().y, 0
 }  // namespace
 
 void MiniMap::start() {
-  GameController2* gc = GameController2::Instance.get();
+  HuntContext* gc = HuntContext::current();
   if (!gc) {
     Log::warning("MiniMap: no hunting level controller, the map follows nobody");
     return;
   }
-  if (GameObject* player = gc->playerFirstPerson.get()) playerFpsTransform = player->transform().child(0);
+  if (GameObject* player = gc->playerOnFoot()) playerFpsTransform = player->transform().child(0);
   if (!playerFpsTransform) Log::warning("MiniMap: the player on foot has no child to follow");
-  if (GameObject* car = gc->playerCar.get()) playerCarTransform = &car->transform();
+  if (GameObject* car = gc->playerCarObject()) playerCarTransform = &car->transform();
 }
 
 void MiniMap::update() {
-  const GameController2* gc = GameController2::Instance.get();
+  const HuntContext* gc = HuntContext::current();
   if (!gc) return;
-  if (gc->playerInCar) {
+  if (gc->isPlayerInCar()) {
     if (Transform* car = playerCarTransform.get()) followCar(*car);
   } else if (Transform* player = playerFpsTransform.get()) {
     followPlayer(*player);

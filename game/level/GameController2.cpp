@@ -83,6 +83,10 @@ void bindGuns(GameObject& player, GameObject& controller) {
 }  // namespace
 
 CarController* GameController2::carController() const { return carController_.get(); }
+GameObject* GameController2::playerOnFoot() const { return playerFirstPerson.get(); }
+GameObject* GameController2::playerCarObject() const { return playerCar.get(); }
+SpawnPoints* GameController2::population() const { return animalSpawnPoints.get(); }
+Stats* GameController2::killStats() const { return stats.get(); }
 
 void GameController2::awake() {
   world().setTimeScale(1.f);
@@ -95,6 +99,7 @@ void GameController2::awake() {
     return;
   }
   Instance = this;
+  HuntContext::setCurrent(*this, *this);
 
   if (GameObject* p = world().instantiate(playerFirstPersonPrefab, Vec3(0.f), Quat())) {
     playerFirstPerson = p;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/animals/HuntContext.hpp"
 #include "platform/core/Component.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/core/Template.hpp"
@@ -19,10 +20,7 @@ class Describe;
 
 namespace sv::game {
 
-class SpawnPoints;
-class Stats;
-
-class GameController2 : public Behaviour {
+class GameController2 : public Behaviour, public HuntContext {
   SV_COMPONENT(GameController2, Behaviour)
 
  public:
@@ -58,14 +56,21 @@ class GameController2 : public Behaviour {
   // The rifle calls this once per bullet: every listed animal hears "Shoot".
   void PlayerShoot();
   // An animal struck the player: the damage overlay each time; the first starts the game over.
-  void PlayerDamaged();
+  void PlayerDamaged() override;
   // Pays an animal's reward into the wallet and shows "+" and the amount.
-  void PlayerReward(int _reward);
+  void PlayerReward(int _reward) override;
   // Switches the on-foot input off (true) or on.
   void HideFpsControls(bool hide);
 
   bool isPlayerDamaged() const { return playerDamaged; }
   Transform* exitPoint() const { return exitPoint_.get(); }
+
+  // What the animals read of the level.
+  GameObject* playerOnFoot() const override;
+  GameObject* playerCarObject() const override;
+  bool isPlayerInCar() const override { return playerInCar; }
+  SpawnPoints* population() const override;
+  Stats* killStats() const override;
 
   void awake() override;
   void start() override;

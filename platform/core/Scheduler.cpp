@@ -65,7 +65,9 @@ TaskId Scheduler::start(Behaviour& owner, Name name, Routine routine) {
   tasks_[slot].stack.push_back(routine.release());
   std::uint32_t gen = tasks_[slot].generation;
   resume(slot);
-  return isRunning(makeId(slot, gen)) ? makeId(slot, gen) : makeId(slot, gen);
+  // A routine that ended in this first run has released its slot: the id already reads as
+  // not running, which is what a caller that stops it later needs.
+  return makeId(slot, gen);
 }
 
 TaskId Scheduler::invoke(Behaviour& owner, Name method, double delay, double repeatEvery) {

@@ -23,8 +23,8 @@ std::string md5Hex(std::string_view bytes) {
     return {};
   }
   constexpr char hex[] = "0123456789abcdef";
-  std::string out(2 * size, '0');
-  for (unsigned int i = 0; i < size; ++i) {
+  std::string out(2 * std::size_t{size}, '0');
+  for (std::size_t i = 0; i < size; ++i) {
     out[2 * i] = hex[digest[i] >> 4];
     out[2 * i + 1] = hex[digest[i] & 0x0f];
   }

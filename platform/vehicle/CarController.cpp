@@ -118,7 +118,9 @@ void CarController::onEnable() {
   }
 }
 
-void CarController::onDisable() {
+void CarController::onDisable() { removeFromPhysics(); }
+
+void CarController::removeFromPhysics() {
   if (parts_ && parts_->world) {
     parts_->world->removeAction(parts_->vehicle.get());
     parts_->world = nullptr;
@@ -127,8 +129,10 @@ void CarController::onDisable() {
 
 void CarController::onDestroy() { release(); }
 
+// Not through onDisable: the destructor calls this, where a virtual call would not reach an
+// override.
 void CarController::release() {
-  onDisable();
+  removeFromPhysics();
   vehicle_ = nullptr;
   parts_.reset();
 }

@@ -107,6 +107,7 @@ class CarController : public Behaviour {
   void SetControlEnabled(bool on) { setControlEnabled(on); }
   bool build();
   void release();
+  void removeFromPhysics();
   void drive(float dt);
   void updateRpm(float dt);
 
