@@ -37,6 +37,8 @@ inline constexpr std::string_view moneyPack = "moneyPack";
 // From car 20 on, carColor(N) equals carColor2(N - 20) ("CarColor20"), so car numbers stay
 // below this.
 inline constexpr int carLimit = 20;
+// Whether n may number a car in the stored keys; nothing is stored for any other number.
+constexpr bool isCarNumber(int n) { return n >= 0 && n < carLimit; }
 
 std::string carOpen(int car);                    // "Car3Open"
 std::string carColor(int car);                   // "CarColor3"

@@ -35,11 +35,12 @@ std::string encodeStoredColor(Color c) {
   return base64Encode(bytes);
 }
 
-Color decodeStoredColor(std::string_view text) {
+std::optional<Color> tryDecodeStoredColor(std::string_view text) {
   const auto bytes = base64Decode(text);
-  if (!bytes || bytes->size() < 17 || static_cast<unsigned char>((*bytes)[0]) != kFloatArray)
-    return Color::clear();
-  return {getFloat(*bytes, 1), getFloat(*bytes, 5), getFloat(*bytes, 9), getFloat(*bytes, 13)};
+  if (!bytes || bytes->size() < 17 || static_cast<unsigned char>((*bytes)[0]) != kFloatArray) return std::nullopt;
+  return Color(getFloat(*bytes, 1), getFloat(*bytes, 5), getFloat(*bytes, 9), getFloat(*bytes, 13));
 }
+
+Color decodeStoredColor(std::string_view text) { return tryDecodeStoredColor(text).value_or(Color::clear()); }
 
 }  // namespace sv::game

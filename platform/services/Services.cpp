@@ -5,7 +5,7 @@
 
 namespace sv {
 
-Services::Services(World& world) : world_(world), clock_(&world.time()), web_(world.time()) {}
+Services::Services(World& world) : world_(world), clock_(&world.time()), web_(world.time()), ads_(world.time()) {}
 
 void Services::setMode(ServiceMode mode) {
   mode_ = mode;
@@ -29,6 +29,8 @@ void Services::quit() {
 void Services::beginFrame(World&) {
   web_.deliver();
   games_.deliver();
+  ads_.deliver();
+  store_.deliver();
 }
 
 void Services::endFrame(World&) { urls_.reap(); }

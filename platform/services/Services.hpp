@@ -11,7 +11,9 @@
 #include "platform/core/System.hpp"
 #include "platform/services/Analytics.hpp"
 #include "platform/services/Clock.hpp"
+#include "platform/services/CoinStore.hpp"
 #include "platform/services/GamesService.hpp"
+#include "platform/services/RewardedAds.hpp"
 #include "platform/services/UrlOpener.hpp"
 #include "platform/services/WebRequest.hpp"
 
@@ -32,6 +34,10 @@ class Services : public System {
   GamesService& games() { return games_; }
   Analytics& analytics() { return analytics_; }
   UrlOpener& urls() { return urls_; }
+  // Local stand-ins: rewarded adverts (a placeholder with a countdown) and the coin-pack
+  // store (grants without payment), alike in every mode.
+  RewardedAds& ads() { return ads_; }
+  CoinStore& store() { return store_; }
 
   // Opens an http:// or https:// address in the browser; false when refused.
   bool openUrl(std::string_view url) { return urls_.open(url); }
@@ -40,8 +46,8 @@ class Services : public System {
   // Asks the world to end the game after this frame.
   void quit();
 
-  // Completions of web requests, sign-ins and score loads land here, before the frame's
-  // first-frame calls and routines see them.
+  // Completions of web requests, sign-ins, score loads, adverts and store grants land
+  // here, before the frame's first-frame calls and routines see them.
   void beginFrame(World&) override;
   void endFrame(World&) override;
 
@@ -53,6 +59,8 @@ class Services : public System {
   GamesService games_;
   Analytics analytics_;
   UrlOpener urls_;
+  RewardedAds ads_;
+  CoinStore store_;
 };
 
 }  // namespace sv
