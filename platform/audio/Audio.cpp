@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/World.hpp"
+#include "platform/services/PlayerOptions.hpp"
 
 namespace sv {
 
@@ -22,6 +23,10 @@ void Audio::remove(AudioSource& s) {
 }
 
 void Audio::beginFrame(World& world) {
+  if (const PlayerOptions* options = world.findService<PlayerOptions>()) {
+    musicVolume_ = options->values().musicVolume;
+    effectsVolume_ = options->values().effectsVolume;
+  }
   if (paused_) return;
   const double dt = world.time().unscaledDeltaTime;
   for (AudioSource* s : sources_) s->advance(dt);
@@ -32,7 +37,7 @@ void Audio::voices(std::vector<AudioVoice>& out) const {
   if (paused_) return;
   for (const AudioSource* s : sources_) {
     if (!s->isPlaying() || !s->clip) continue;
-    out.push_back({s->clip, s->time(), s->volume(), s->mute, s->loop, s->objectId(), s->playCount()});
+    out.push_back({s->clip, s->time(), s->volume() * (s->music ? musicVolume_ : effectsVolume_), s->mute, s->loop, s->objectId(), s->playCount()});
   }
 }
 

@@ -39,6 +39,12 @@ class Audio final : public System {
   void setPaused(bool paused) { paused_ = paused; }
   bool paused() const { return paused_; }
 
+  // The player's volumes: music sources (AudioSource::music) play at musicVolume, all
+  // others at effectsVolume, times their own volume. Taken from the world's PlayerOptions at
+  // the start of every frame when it has them; 1 otherwise.
+  float musicVolume() const { return musicVolume_; }
+  float effectsVolume() const { return effectsVolume_; }
+
   // Fills `out` (cleared first; its capacity is reused) with every playing source that has
   // a clip, in no particular order; empty while paused. Read after a frame.
   void voices(std::vector<AudioVoice>& out) const;
@@ -53,6 +59,7 @@ class Audio final : public System {
  private:
   std::vector<AudioSource*> sources_;
   bool paused_ = false;
+  float musicVolume_ = 1.f, effectsVolume_ = 1.f;
 };
 
 }  // namespace sv

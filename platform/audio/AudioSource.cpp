@@ -16,6 +16,7 @@ void AudioSource::describe(Describe<AudioSource>& d) {
       .field("playOnAwake", &AudioSource::playOnAwake)
       .field("loop", &AudioSource::loop)
       .field("mute", &AudioSource::mute)
+      .field("music", &AudioSource::music)
       .field("volume", &AudioSource::volume_)
       .method("Play", &AudioSource::Play)
       .method("Stop", &AudioSource::Stop);

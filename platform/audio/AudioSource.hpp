@@ -21,6 +21,7 @@ class AudioSource : public Behaviour {
   bool playOnAwake = true;  // plays each time the source is enabled (when it has a clip)
   bool loop = false;
   bool mute = false;
+  bool music = false;  // plays at the player's music volume instead of the effects volume
 
   // 0..1; values outside are clamped, a non-finite one becomes 1.
   float volume() const { return volume_; }

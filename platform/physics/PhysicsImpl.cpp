@@ -684,6 +684,10 @@ void Physics::Impl::colliderGone(Collider& c) {
 
 void Physics::Impl::bodyGone(Rigidbody& rb) {
   auto& s = *rb.state_;
+  // Joints (CharacterJoint) that hold this body leave the world before it is freed: a
+  // constraint stepped after its body is gone reads freed memory.
+  if (btRigidBody* b = s.body.get())
+    while (b->getNumConstraintRefs() > 0) dynamics.removeConstraint(b->getConstraintRef(0));
   if (s.inWorld) removeBody(rb);
   // Its colliders stay, static from the next step on.
   std::vector<Collider*> attached = rb.colliders_;

@@ -28,5 +28,6 @@ fs::path userFolder(const char* variable, const char* underHome) {
 
 fs::path userStateFolder() { return userFolder("XDG_STATE_HOME", ".local/state"); }
 fs::path userDataFolder() { return userFolder("XDG_DATA_HOME", ".local/share"); }
+fs::path userConfigFolder() { return userFolder("XDG_CONFIG_HOME", ".config"); }
 
 }  // namespace sv

@@ -10,5 +10,7 @@ std::filesystem::path userStateFolder();
 // Both are empty when neither variable holds an absolute folder (relative values are
 // ignored, as the XDG rules say).
 std::filesystem::path userDataFolder();
+// $XDG_CONFIG_HOME/savanna, else $HOME/.config/savanna: the player's options.
+std::filesystem::path userConfigFolder();
 
 }  // namespace sv

@@ -1,0 +1,18 @@
+#include "game/menus/EscapeButton.hpp"
+
+#include "platform/core/Register.hpp"
+#include "platform/input/Input.hpp"
+#include "platform/ui/Button.hpp"
+
+namespace sv::game {
+
+SV_REGISTER_COMPONENT(EscapeButton)
+
+void EscapeButton::describe(Describe<EscapeButton>&) {}
+
+void EscapeButton::update() {
+  if (!world().service<Input>().getKeyDown(Key::Escape)) return;
+  if (Button* button = gameObject().getComponent<Button>(); button && button->interactable) button->press();
+}
+
+}  // namespace sv::game

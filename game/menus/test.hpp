@@ -1,0 +1,21 @@
+#pragma once
+// A debug component: on its first frame it logs the integrity digest of "10000".
+#include "platform/core/Component.hpp"
+
+namespace sv {
+template <class T>
+class Describe;
+}
+
+namespace sv::game {
+
+class test : public Behaviour {
+  SV_COMPONENT(test, Behaviour)
+
+ public:
+  void start() override;
+
+  static void describe(Describe<test>& d);
+};
+
+}  // namespace sv::game
