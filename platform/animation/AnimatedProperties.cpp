@@ -1,5 +1,7 @@
 #include "platform/animation/AnimatedProperties.hpp"
 
+#include <bit>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -22,10 +24,19 @@ void put(const TypeInfo& type, std::string_view property, AnimatedProperty p) {
   t[type.index][std::string(property)] = p;
 }
 
+// Most curves of a pose hold still (a leg's sideways angle, a constant offset): a value
+// the property has already is not written, so the subtree below it is not invalidated
+// for nothing. The test is against the property itself, not the last value written, so a
+// change made by code in between is still overwritten as before.
+// Bit for bit, so that a write that would turn 0 into -0 still happens.
+bool same(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+bool same(const Quat& a, const Quat& b) { return same(a.x(), b.x()) && same(a.y(), b.y()) && same(a.z(), b.z()) && same(a.w(), b.w()); }
+
 template <int Axis>
 void setLocalPosition(Component& c, float v) {
   auto& t = static_cast<Transform&>(c);
   Vec3 p = t.localPosition();
+  if (same(p[Axis], v)) return;
   p[Axis] = v;
   t.setLocalPosition(p);
 }
@@ -34,6 +45,7 @@ template <int Axis>
 void setLocalScale(Component& c, float v) {
   auto& t = static_cast<Transform&>(c);
   Vec3 s = t.localScale();
+  if (same(s[Axis], v)) return;
   s[Axis] = v;
   t.setLocalScale(s);
 }
@@ -45,7 +57,13 @@ const PropertyGroup kLocalEulerAngles{
       const Vec3 e = static_cast<const Transform&>(c).localEulerAngles();
       out[0] = e.x, out[1] = e.y, out[2] = e.z;
     },
-    [](Component& c, const float* in) { static_cast<Transform&>(c).setLocalEulerAngles(Vec3(in[0], in[1], in[2])); }};
+    [](Component& c, const float* in) {
+      auto& t = static_cast<Transform&>(c);
+      // setLocalRotation keeps the normalised rotation: the same one means no change.
+      const Quat q = Quat::euler(Vec3(in[0], in[1], in[2]));
+      if (same(q.normalized(), t.localRotation())) return;
+      t.setLocalRotation(q);
+    }};
 
 // The transform is core's; its properties are registered here, where curves are.
 [[maybe_unused]] const bool transformProperties = [] {

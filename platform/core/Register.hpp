@@ -125,6 +125,9 @@ struct Registrar {
       if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), Plain>) h |= kHookFixedUpdate;
       if constexpr (!std::is_same_v<decltype(&T::lateUpdate), Plain>) h |= kHookLateUpdate;
       if constexpr (!std::is_same_v<decltype(&T::onGui), Plain>) h |= kHookGui;
+      if constexpr (!std::is_same_v<decltype(&T::onBecameVisible), Plain> ||
+                    !std::is_same_v<decltype(&T::onBecameInvisible), Plain>)
+        h |= kHookVisibility;
     }
     return h;
   }

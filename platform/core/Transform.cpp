@@ -23,9 +23,19 @@ const Transform::Cached& Transform::cache() const {
 }
 
 void Transform::invalidate() {
+  // A dirty transform has dirty descendants (reading a child's placement cleans its
+  // ancestors first, never the reverse), and a dirty transform's stamp has not been read
+  // since it went dirty (reading the stamp cleans it): a second move before anyone looks
+  // needs no walk, and every stamp an observer kept has moved on already.
+  if (dirty_) return;
   dirty_ = true;
   ++stamp_;
   for (Transform* c : children_) c->invalidate();
+}
+
+std::uint32_t Transform::changeStamp() const {
+  cache();
+  return stamp_;
 }
 
 void Transform::setLocalPosition(Vec3 p) {
@@ -43,7 +53,7 @@ void Transform::setLocalScale(Vec3 s) {
   invalidate();
 }
 
-void Transform::setPosition(Vec3 p) {
+void Transform::placeLocalPosition(Vec3 p) {
   if (parent_) {
     const Cached& pc = parent_->cache();
     Vec3 inv = pc.rotation.inverse() * (p - pc.position);
@@ -52,17 +62,27 @@ void Transform::setPosition(Vec3 p) {
   } else {
     localPosition_ = p;
   }
+}
+
+void Transform::placeLocalRotation(Quat r) {
+  localRotation_ = parent_ ? (parent_->rotation().inverse() * r).normalized() : r.normalized();
+}
+
+void Transform::setPosition(Vec3 p) {
+  placeLocalPosition(p);
   invalidate();
 }
 
 void Transform::setRotation(Quat r) {
-  localRotation_ = parent_ ? (parent_->rotation().inverse() * r).normalized() : r.normalized();
+  placeLocalRotation(r);
   invalidate();
 }
 
 void Transform::setPositionAndRotation(Vec3 p, Quat r) {
-  setPosition(p);
-  setRotation(r);
+  // Both from the parent's placement as it is now, then one walk of the subtree.
+  placeLocalPosition(p);
+  placeLocalRotation(r);
+  invalidate();
 }
 
 Vec3 Transform::transformPoint(Vec3 local) const {
@@ -128,6 +148,7 @@ bool Transform::setParent(Transform* newParent, bool keepWorld) {
   } else {
     invalidate();
   }
+  w.hierarchyChanged();
   gameObject().parentActiveChanged();
   return true;
 }

@@ -67,9 +67,10 @@ class Transform final : public Component {
   std::size_t siblingIndex() const;
   void setSiblingIndex(std::size_t index);
 
-  // Changes every time the world placement of this transform changes (its own or an
-  // ancestor's move); physics uses it to tell code moves from its own writes.
-  std::uint32_t changeStamp() const { return stamp_; }
+  // Differs from any value read before whenever the world placement of this transform has
+  // changed since (its own or an ancestor's move); physics uses it to tell code moves from
+  // its own writes. Several moves between two reads may advance it once.
+  std::uint32_t changeStamp() const;
 
  private:
   friend class World;
@@ -82,6 +83,8 @@ class Transform final : public Component {
   };
   const Cached& cache() const;
   void invalidate();
+  void placeLocalPosition(Vec3 p);
+  void placeLocalRotation(Quat r);
 
   Vec3 localPosition_{0.f};
   Quat localRotation_;

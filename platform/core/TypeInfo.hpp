@@ -39,6 +39,9 @@ enum Hook : std::uint32_t {
   kHookFixedUpdate = 1u << 2,
   kHookLateUpdate = 1u << 3,
   kHookGui = 1u << 4,
+  // Hears onBecameVisible / onBecameInvisible: the visibility pass tests only renderers
+  // whose object has such a listener (or that someone asked about).
+  kHookVisibility = 1u << 5,
 };
 
 // The lists a started, enabled behaviour sits on; index into TypeInfo::runList.

@@ -116,6 +116,7 @@ Component* World::newComponent(GameObject& object, const TypeInfo& type) {
 
 void World::freeComponent(Component* c) {
   TypeState& ts = *types_[c->type().index];
+  if (c->type().hooks & kHookVisibility) ++hierarchyVersion_;
   if (c->instanceSlot_ != kNoSlot) {
     ts.instances[c->instanceSlot_].component = nullptr;
     ++ts.instanceHoles;
@@ -194,6 +195,7 @@ void World::refreshActive(GameObject& o, bool parentActive) {
       if (c->destroying_ && c->awake_) continue;
       if (!c->awake_) {
         c->awake_ = true;
+        if (c->type().hooks & kHookVisibility) ++hierarchyVersion_;
         c->awake();
         if (!o.activeInHierarchy_) break;
       }

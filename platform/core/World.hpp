@@ -138,6 +138,10 @@ class World {
   // Counts for tests and benchmarks.
   std::size_t objectCount() const { return objectCount_; }
   std::size_t componentCount() const { return componentCount_; }
+  // Changes whenever an object's parent changes or a component that hears visibility
+  // changes wakes up or goes: what the visibility pass groups and tests is rebuilt then.
+  std::uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+  void hierarchyChanged() { ++hierarchyVersion_; }
 
  private:
   friend class GameObject;
@@ -186,6 +190,7 @@ class World {
   bool rootsDirty_ = false;
   bool quitRequested_ = false;
   std::size_t objectCount_ = 0, componentCount_ = 0;
+  std::uint64_t hierarchyVersion_ = 0;
 
   std::vector<std::unique_ptr<System>> services_;
   std::unordered_map<std::type_index, std::size_t> serviceIndex_;

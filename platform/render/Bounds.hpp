@@ -42,6 +42,15 @@ struct Frustum {
     }
     return true;
   }
+  // True only when the box lies wholly inside every plane.
+  bool contains(const Bounds& b) const {
+    for (const Plane& p : planes) {
+      float r = b.extents.x * std::fabs(p.normal.x) + b.extents.y * std::fabs(p.normal.y) +
+                b.extents.z * std::fabs(p.normal.z);
+      if (p.signedDistance(b.center) - r < 0.f) return false;
+    }
+    return true;
+  }
 };
 
 inline Bounds transformBounds(const Bounds& b, Vec3 position, Quat rotation, Vec3 scale) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <glm/common.hpp>
+
 #include "platform/core/GameObject.hpp"
 #include "platform/core/World.hpp"
 #include "platform/render/Camera.hpp"
@@ -18,27 +20,134 @@ Render& Render::of(World& world) { return world.service<Render>(); }
 
 void Render::afterLateUpdate(World&) { updateVisibility(); }
 
+namespace {
+
+bool hearsVisibility(const GameObject& o) {
+  for (const Component* c : o.components())
+    if ((c->type().hooks & kHookVisibility) && c->isAwake()) return true;
+  return false;
+}
+
+}  // namespace
+
+void Render::refresh() {
+  if (!dirty_ && builtVersion_ == world_.hierarchyVersion()) return;
+  dirty_ = false;
+  builtVersion_ = world_.hierarchyVersion();
+  buildGroups(tracked_, true);
+  buildGroups(all_, false);
+}
+
+void Render::buildGroups(Groups& g, bool tracked) {
+  // Sorted by root so that each root's renderers sit together; the order of the groups
+  // does not matter, as results go back to each renderer's own slot.
+  struct Entry {
+    const Transform* root;
+    std::uint32_t slot;
+  };
+  std::vector<Entry> entries;
+  entries.reserve(renderers_.size());
+  for (std::uint32_t i = 0; i < renderers_.size(); ++i) {
+    Renderer* r = renderers_[i];
+    if (tracked) {
+      r->tracked_ = r->queried_ || hearsVisibility(r->gameObject());
+      if (!r->tracked_) {
+        // Nobody hears it: it starts from "unseen" should a listener come.
+        r->visible_ = false;
+        continue;
+      }
+    }
+    const Transform* root = &r->transform();
+    while (root->parent()) root = root->parent();
+    entries.push_back({root, i});
+  }
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.root < b.root; });
+  g.groups.clear();
+  g.members.clear();
+  g.slots.clear();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (i == 0 || entries[i].root != entries[i - 1].root)
+      g.groups.push_back({static_cast<std::uint32_t>(g.members.size()), 0});
+    ++g.groups.back().count;
+    g.members.push_back(renderers_[entries[i].slot]);
+    g.slots.push_back(entries[i].slot);
+  }
+}
+
+void Render::viewsOf(const std::vector<Camera*>& cameras, std::vector<View>& out) const {
+  out.clear();
+  for (Camera* c : cameras) out.push_back({c->frustum(c->aspect()), static_cast<std::uint32_t>(c->cullingMask)});
+}
+
+void Render::cullGroups(const Groups& g, const std::vector<View>& views, std::vector<std::uint32_t>& out) {
+  out.assign(g.members.size(), 0u);
+  if (views.empty()) return;
+  const std::size_t nv = std::min<std::size_t>(views.size(), 32);
+  boxes_.resize(g.members.size());
+  hasBox_.resize(g.members.size());
+  for (const Group& grp : g.groups) {
+    Vec3 lo(0.f), hi(0.f);
+    bool any = false;
+    for (std::uint32_t k = grp.first; k < grp.first + grp.count; ++k) {
+      Renderer* r = g.members[k];
+      hasBox_[k] = r->isActiveAndEnabled() && r->worldBounds(boxes_[k]);
+      if (!hasBox_[k]) continue;
+      if (!any) {
+        lo = boxes_[k].min(), hi = boxes_[k].max();
+        any = true;
+      } else {
+        lo = glm::min(lo, boxes_[k].min()), hi = glm::max(hi, boxes_[k].max());
+      }
+    }
+    if (!any) continue;
+    // A little larger than the members' union, so that rounding cannot leave a member
+    // outside it: the whole-root answers below are then the members' own.
+    Bounds all = Bounds::fromMinMax(lo, hi);
+    all.extents += (glm::abs(all.center) + all.extents) * 1e-5f + Vec3(1e-6f);
+    for (std::size_t v = 0; v < nv; ++v) {
+      const View& view = views[v];
+      const std::uint32_t bit = 1u << v;
+      // One test for the whole root when the volume holds all of it or none of it.
+      if (!view.frustum.intersects(all)) continue;
+      const bool inside = grp.count > 1 && view.frustum.contains(all);
+      for (std::uint32_t k = grp.first; k < grp.first + grp.count; ++k) {
+        if (!hasBox_[k] || !((view.mask >> (g.members[k]->layer_ & 31)) & 1u)) continue;
+        if (inside || grp.count == 1 || view.frustum.intersects(boxes_[k])) out[k] |= bit;
+      }
+    }
+  }
+}
+
 void Render::updateVisibility() {
   if (passing_) return;  // a visibility call that asks for another pass gets the next frame's
   passing_ = true;
+  refresh();
 
-  views_.clear();
+  enabled_.clear();
   for (Camera* c : cameras_)
-    if (c->isActiveAndEnabled()) views_.push_back({c, c->frustum(c->aspect())});
+    if (c->isActiveAndEnabled()) enabled_.push_back(c);
+  viewsOf(enabled_, views_);
 
   // Decide every renderer first and call out afterwards: the calls may enable, disable,
-  // create or destroy renderers, and the lists must not change under the walk.
+  // create or destroy renderers, and the lists must not change under the walk. The calls
+  // go out in the order of the renderers list, as they always have.
+  cullGroups(tracked_, views_, groupSeen_);
+  // More than 32 cameras: the rest, 32 at a time.
+  for (std::size_t from = 32; from < views_.size(); from += 32) {
+    std::vector<View> rest(views_.begin() + static_cast<std::ptrdiff_t>(from),
+                           views_.begin() + static_cast<std::ptrdiff_t>(std::min(views_.size(), from + 32)));
+    std::vector<std::uint32_t> more;
+    cullGroups(tracked_, rest, more);
+    for (std::size_t k = 0; k < more.size(); ++k) groupSeen_[k] |= more[k];
+  }
+  seen_.assign(renderers_.size(), 0u);
+  for (std::size_t k = 0; k < tracked_.members.size(); ++k) seen_[tracked_.slots[k]] = groupSeen_[k] != 0 ? 1u : 0u;
+
   changes_.clear();
-  for (Renderer* r : renderers_) {
-    bool seen = false;
-    Bounds b;
-    if (!views_.empty() && r->isActiveAndEnabled() && r->worldBounds(b)) {
-      for (const CameraView& v : views_)
-        if (v.camera->drawsLayer(r->layer_) && v.frustum.intersects(b)) {
-          seen = true;
-          break;
-        }
-    }
+  for (std::size_t i = 0; i < renderers_.size(); ++i) {
+    Renderer* r = renderers_[i];
+    if (!r->tracked_) continue;
+    const bool seen = seen_[i] != 0;
     if (seen != r->visible_) {
       r->visible_ = seen;
       changes_.push_back({Ref<Renderer>(r), seen});
@@ -64,6 +173,29 @@ void Render::updateVisibility() {
   passing_ = false;
 }
 
+void Render::cull(const std::vector<Camera*>& cameras, std::vector<std::uint32_t>& seenBy) {
+  refresh();
+  viewsOf(cameras, drawViews_);
+  cullGroups(all_, drawViews_, groupSeen_);
+  seenBy.assign(renderers_.size(), 0u);
+  for (std::size_t k = 0; k < all_.members.size(); ++k) seenBy[all_.slots[k]] = groupSeen_[k];
+}
+
+bool Render::visibleNow(Renderer& r) {
+  if (!r.queried_) {
+    r.queried_ = true;
+    dirty_ = true;
+  }
+  if (r.slot_ == kNoSlot || !r.isActiveAndEnabled()) return false;
+  Bounds b;
+  if (!r.worldBounds(b)) return false;
+  for (Camera* c : cameras_) {
+    if (!c->isActiveAndEnabled() || !c->drawsLayer(r.layer_)) continue;
+    if (c->frustum(c->aspect()).intersects(b)) return true;
+  }
+  return false;
+}
+
 void Render::camerasInDrawOrder(std::vector<Camera*>& out) const {
   out.clear();
   for (Camera* c : cameras_)
@@ -84,18 +216,21 @@ Camera* Render::mainCamera() const {
 
 void Render::add(Renderer& r) {
   if (r.slot_ != kNoSlot) return;
+  dirty_ = true;
   r.slot_ = static_cast<std::uint32_t>(renderers_.size());
   renderers_.push_back(&r);
 }
 
 void Render::remove(Renderer& r) {
   if (r.slot_ == kNoSlot || r.slot_ >= renderers_.size() || renderers_[r.slot_] != &r) return;
+  dirty_ = true;
   Renderer* last = renderers_.back();
   renderers_[r.slot_] = last;
   last->slot_ = r.slot_;
   renderers_.pop_back();
   r.slot_ = kNoSlot;
   r.visible_ = false;
+  r.tracked_ = false;
 }
 
 // Cameras and lights are few; they keep the order they were made in, which breaks ties of

@@ -6,6 +6,12 @@
 // onBecameInvisible when the last one stops (also when the renderer is disabled or its
 // object deactivated). The calls go to every awake behaviour of the renderer's object,
 // enabled or not. Nothing is drawn here: a backend reads these lists after the frame.
+//
+// The pass runs only as far as something listens: it tests the renderers whose object has a
+// behaviour that hears those calls, and those that someone asked isVisible() of; the rest
+// cost nothing. Renderers are tested per object root: the box around all of a root's
+// renderers is tested first, and only a root that a view volume cuts through has its
+// renderers tested one by one. A backend's draw list uses the same culling (cull()).
 #include <cstdint>
 #include <vector>
 
@@ -18,6 +24,7 @@ namespace sv {
 class Camera;
 class Light;
 class Renderer;
+class Transform;
 class World;
 
 class Render final : public System {
@@ -40,6 +47,15 @@ class Render final : public System {
   // Runs the visibility pass now (the frame does it after lateUpdate).
   void updateVisibility();
 
+  // What a draw list needs: for each renderer of renderers(), in that order, the set of the
+  // given cameras that see it (bit i: cameras[i]; at most 32 cameras), as they stand now.
+  // A renderer that is disabled, inactive or has nothing to draw has none. Calls nobody.
+  void cull(const std::vector<Camera*>& cameras, std::vector<std::uint32_t>& seenBy);
+
+  // Whether any enabled camera sees this renderer now; from then on the pass keeps its
+  // isVisible() up to date. For Renderer::isVisible().
+  bool visibleNow(Renderer& r);
+
   // Called by the components from awake / onDestroy.
   void add(Renderer& r);
   void remove(Renderer& r);
@@ -53,17 +69,41 @@ class Render final : public System {
     Ref<Renderer> renderer;
     bool visible;
   };
-  struct CameraView {
-    Camera* camera;
+  struct View {
     Frustum frustum;
+    std::uint32_t mask;  // the camera's culling mask over layers
   };
+  // The renderers under one object root, with the box around all of them.
+  struct Group {
+    std::uint32_t first = 0, count = 0;  // in the members list
+  };
+  struct Groups {
+    std::vector<Group> groups;
+    std::vector<Renderer*> members;  // by group
+    std::vector<std::uint32_t> slots;  // per member: its index in renderers_
+  };
+
+  void refresh();
+  void buildGroups(Groups& g, bool tracked);
+  // Per member of each group, the views that see it (bit per view).
+  void cullGroups(const Groups& g, const std::vector<View>& views, std::vector<std::uint32_t>& out);
+  void viewsOf(const std::vector<Camera*>& cameras, std::vector<View>& out) const;
 
   World& world_;
   std::vector<Renderer*> renderers_;
   std::vector<Camera*> cameras_;
   std::vector<Light*> lights_;
-  std::vector<Change> changes_;        // reused every pass
-  std::vector<CameraView> views_;      // reused every pass
+  std::vector<Change> changes_;    // reused every pass
+  std::vector<View> views_;        // reused every pass
+  std::vector<View> drawViews_;    // reused by cull()
+  std::vector<Camera*> enabled_;   // reused every pass
+  std::vector<std::uint32_t> seen_;       // reused every pass, per renderer
+  std::vector<std::uint32_t> groupSeen_;  // reused, per group member
+  std::vector<Bounds> boxes_;             // reused, per group member
+  std::vector<char> hasBox_;              // reused, per group member
+  Groups tracked_, all_;
+  std::uint64_t builtVersion_ = ~0ull;
+  bool dirty_ = true;
   bool passing_ = false;
 };
 

@@ -29,6 +29,12 @@ Material& Renderer::material() {
 
 const Material* Renderer::drawnMaterial() const { return hasMaterialInstance() ? instance_.get() : shared_.get(); }
 
+bool Renderer::isVisible() const {
+  if (tracked_) return visible_;
+  if (!isAwake()) return false;
+  return Render::of(world()).visibleNow(const_cast<Renderer&>(*this));
+}
+
 bool Renderer::worldBounds(Bounds& out) const {
   Bounds local;
   if (!localBounds(local)) return false;

@@ -39,8 +39,11 @@ class Renderer : public Behaviour {
   int layer() const { return layer_; }
   void setLayer(int layer) { layer_ = layer < 0 ? 0 : (layer > 31 ? 31 : layer); }
 
-  // Seen by at least one enabled camera at the last visibility pass.
-  bool isVisible() const { return visible_; }
+  // Seen by at least one enabled camera at the last visibility pass. The pass keeps this
+  // only for renderers whose object hears onBecameVisible / onBecameInvisible, and for
+  // those asked about before: the first question about another one is answered from the
+  // cameras as they are now.
+  bool isVisible() const;
 
   // The box in world space; false when there is nothing to draw (a mesh renderer without a
   // mesh), and such a renderer is never visible.
@@ -63,6 +66,8 @@ class Renderer : public Behaviour {
   MaterialRef instanceOf_;  // the shared material the instance was copied from
   int layer_ = 0;
   bool visible_ = false;
+  bool tracked_ = false;          // the visibility pass keeps visible_
+  mutable bool queried_ = false;  // someone asked isVisible(): keep it from then on
   // The world box of the last call, kept while neither the placement (its change stamp) nor
   // the local box changed: most scenery never moves.
   mutable Bounds worldCache_, localCache_;

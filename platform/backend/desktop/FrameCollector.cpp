@@ -131,9 +131,15 @@ void FrameCollector::collect(World& world, FrameData& out) {
       out.lights.push_back(li);
   }
 
-  for (Renderer* r : render->renderers()) {
-    if (!r->isActiveAndEnabled()) continue;
+  // Only what some camera sees is gathered, and each camera draws only what it sees: the
+  // mini-map's camera over its small patch draws that patch, not the whole level again.
+  render->cull(cameras, seenBy_);
+  const auto& renderers = render->renderers();
+  for (std::size_t i = 0; i < renderers.size(); ++i) {
+    Renderer* r = renderers[i];
+    if (seenBy_[i] == 0) continue;
     DrawItem item;
+    item.cameras = seenBy_[i];
     const Material* m = r->drawnMaterial();
     item.layer = static_cast<std::uint8_t>(r->layer());
     item.model = worldMatrix(r->transform());

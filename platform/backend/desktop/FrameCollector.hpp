@@ -1,11 +1,13 @@
 #pragma once
 // Reads the engine's rendering model into the FrameData the renderer draws: the enabled
 // cameras in drawing order, the mesh and sprite renderers of active objects with their
-// materials (colour, emission, unlit), and the enabled lights. Only reads: the world is not
+// materials (colour, emission, unlit) that some camera sees, each marked with the cameras
+// that see it (the engine's culling, Render::cull), and the enabled lights. Only reads: the world is not
 // changed. Buffers and converted meshes are kept, so a running scene allocates nothing per
 // frame once its meshes have been seen.
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/backend/desktop/FrameData.hpp"
 
@@ -37,6 +39,7 @@ class FrameCollector {
   const MeshData* converted(const Mesh& mesh);
   std::unordered_map<std::uint64_t, Converted> meshes_;
   std::uint64_t frames_ = 0;
+  std::vector<std::uint32_t> seenBy_;  // per renderer, the cameras that see it
 };
 
 }  // namespace sv::desktop

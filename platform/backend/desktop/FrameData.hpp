@@ -53,6 +53,8 @@ struct DrawItem {
   // other way (see MeshData.hpp); the renderer turns its front-face rule to match.
   bool counterClockwise = false;
   std::uint8_t layer = 0;
+  // Which of the frame's cameras see it (bit i: cameras[i]); the others skip it.
+  std::uint32_t cameras = ~0u;
 };
 
 enum class LightType : std::uint8_t { Directional, Point, Spot };

@@ -204,7 +204,8 @@ void SceneRenderer::draw(const FrameData& frame, int width, int height) {
   for (const CameraView& c : frame.cameras)
     if (n < std::size(order)) order[n++] = &c;
   std::stable_sort(order, order + n, [](const CameraView* a, const CameraView* b) { return a->depth < b->depth; });
-  for (std::size_t i = 0; i < n; ++i) drawCamera(frame, *order[i], width, height);
+  for (std::size_t i = 0; i < n; ++i)
+    drawCamera(frame, *order[i], static_cast<unsigned>(order[i] - frame.cameras.data()), width, height);
 
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, width, height);
@@ -213,7 +214,7 @@ void SceneRenderer::draw(const FrameData& frame, int width, int height) {
   meshes_->collectUnused();
 }
 
-void SceneRenderer::drawCamera(const FrameData& frame, const CameraView& cam, int width, int height) {
+void SceneRenderer::drawCamera(const FrameData& frame, const CameraView& cam, unsigned index, int width, int height) {
   Rect v = cam.viewport;
   float x0 = std::clamp(v.x, 0.f, 1.f), y0 = std::clamp(v.y, 0.f, 1.f);
   float x1 = std::clamp(v.x + v.width, 0.f, 1.f), y1 = std::clamp(v.y + v.height, 0.f, 1.f);
@@ -301,17 +302,19 @@ void SceneRenderer::drawCamera(const FrameData& frame, const CameraView& cam, in
   // Outward triangles turn clockwise on screen once the left-handed frame is projected.
   glFrontFace(GL_CW);
   glDisable(GL_BLEND);
-  drawItems(frame, cam.cullingMask, false);
+  const std::uint32_t bit = index < 32 ? 1u << index : 0u;
+  drawItems(frame, cam.cullingMask, bit, false);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  drawItems(frame, cam.cullingMask, true);
+  drawItems(frame, cam.cullingMask, bit, true);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
 }
 
-void SceneRenderer::drawItems(const FrameData& frame, std::uint32_t mask, bool translucent) {
+void SceneRenderer::drawItems(const FrameData& frame, std::uint32_t mask, std::uint32_t cameraBit, bool translucent) {
   for (const DrawItem& item : frame.items) {
+    if (!(item.cameras & cameraBit)) continue;
     if (!((mask >> (item.layer & 31u)) & 1u)) continue;
     if ((item.color.a < 0.999f || item.blended) != translucent) continue;
     if (translucent && item.color.a <= 0.f) continue;

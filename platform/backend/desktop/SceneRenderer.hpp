@@ -40,8 +40,9 @@ class SceneRenderer {
     int model, viewProj, normalMat, color, emission, variation, unlit, camPos, sunDir, sunColor, skyAmb, groundAmb,
         lightCount, lightPos, lightDir, lightColor, fogColor, fogRange, fogOn, textured, tex;
   };
-  void drawCamera(const FrameData& frame, const CameraView& cam, int width, int height);
-  void drawItems(const FrameData& frame, std::uint32_t mask, bool translucent);
+  // `index`: the camera's place in frame.cameras, which DrawItem::cameras refers to.
+  void drawCamera(const FrameData& frame, const CameraView& cam, unsigned index, int width, int height);
+  void drawItems(const FrameData& frame, std::uint32_t mask, std::uint32_t cameraBit, bool translucent);
 
   GlProgram lit_, sky_;
   Locations loc_{};
