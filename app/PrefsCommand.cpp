@@ -1,27 +1,18 @@
 #include "app/PrefsCommand.hpp"
 
-#include <CLI/CLI.hpp>
-
 #include <charconv>
 #include <iostream>
-#include <memory>
 #include <optional>
 
+#include "app/ExitCodes.hpp"
 #include "platform/storage/Settings.hpp"
 
 namespace sv {
 namespace {
 
-struct PrefsOptions {
-  std::string key;
-  std::string value;
-  bool asString = false;
-  bool asInt = false;
-};
-
-[[noreturn]] void fail(const std::string& message) {
-  std::cerr << "prefs: " << message << '\n';
-  throw CLI::RuntimeError(1);
+int fail(int code, const std::string& message) {
+  std::cerr << "savanna prefs: " << message << '\n';
+  return code;
 }
 
 // A whole decimal number that fits 32 bits, with nothing around it.
@@ -30,19 +21,6 @@ std::optional<int> parseInt(std::string_view text) {
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
   return value;
-}
-
-// The store has already logged why it cannot use the file; a command that goes on would
-// report values that are not there or changes that are lost.
-Settings openSettings(const std::string& settingsPath) {
-  Settings settings(settingsPath.empty() ? Settings::defaultPath() : std::filesystem::path(settingsPath));
-  if (!settings.persistent())
-    fail(settings.path().empty() ? "no settings file" : "cannot use the settings file \"" + settings.path().string() + "\"");
-  return settings;
-}
-
-void requireKey(const Settings& settings, const std::string& key) {
-  if (!settings.hasKey(key)) fail("no setting \"" + key + "\" in \"" + settings.path().string() + "\"");
 }
 
 }  // namespace
@@ -64,46 +42,42 @@ bool printSetting(const Settings& settings, std::string_view key, std::ostream& 
   return true;
 }
 
-void addPrefsCommand(CLI::App& root, std::string& settingsPath) {
-  auto options = std::make_shared<PrefsOptions>();
-  CLI::App* prefs = root.add_subcommand("prefs", "Read and write the stored settings");
-  prefs->require_subcommand(1);
-
-  prefs->add_subcommand("list", "Print every setting: key, type and value, sorted by key")
-      ->callback([&settingsPath] { printSettings(openSettings(settingsPath), std::cout); });
-
-  CLI::App* get = prefs->add_subcommand("get", "Print the value of one setting");
-  get->add_option("KEY", options->key, "Setting key")->required();
-  get->callback([&settingsPath, options] {
-    Settings settings = openSettings(settingsPath);
-    requireKey(settings, options->key);
-    printSetting(settings, options->key, std::cout);
-  });
-
-  CLI::App* set = prefs->add_subcommand("set", "Store one setting (an integer when VALUE is a 32-bit whole number)");
-  set->add_option("KEY", options->key, "Setting key")->required();
-  set->add_option("VALUE", options->value, "Value to store")->required();
-  CLI::Option* asString = set->add_flag("--string", options->asString, "Store VALUE as a string");
-  set->add_flag("--int", options->asInt, "Store VALUE as an integer")->excludes(asString);
-  set->callback([&settingsPath, options] {
-    std::optional<int> number = options->asString ? std::nullopt : parseInt(options->value);
-    if (options->asInt && !number) fail("\"" + options->value + "\" is not a whole number in the 32-bit range");
-    Settings settings = openSettings(settingsPath);
-    if (number)
-      settings.setInt(options->key, *number);
-    else
-      settings.setString(options->key, options->value);
-    if (!settings.persistent()) fail("the change was not saved");
-  });
-
-  CLI::App* del = prefs->add_subcommand("delete", "Delete one setting");
-  del->add_option("KEY", options->key, "Setting key")->required();
-  del->callback([&settingsPath, options] {
-    Settings settings = openSettings(settingsPath);
-    requireKey(settings, options->key);
-    settings.deleteKey(options->key);
-    if (!settings.persistent()) fail("the change was not saved");
-  });
+int runPrefs(const PrefsRequest& r) {
+  std::optional<int> number;
+  if (r.action == PrefsAction::Set) {
+    number = r.asString ? std::nullopt : parseInt(r.value);
+    if (r.asInt && !number)
+      return fail(exitcode::kBadInput, "\"" + r.value + "\" is not a whole number from -2147483648 to 2147483647");
+  }
+  // The store has already logged why it cannot use the file; a command that went on would
+  // report values that are not there or changes that are lost.
+  Settings settings(r.settingsPath.empty() ? Settings::defaultPath() : std::filesystem::path(r.settingsPath));
+  if (!settings.persistent())
+    return fail(exitcode::kBadInput, settings.path().empty()
+                                         ? "no settings file"
+                                         : "cannot use the settings file \"" + settings.path().string() + "\"");
+  auto missing = [&] {
+    return fail(exitcode::kFailed, "no setting \"" + r.key + "\" in \"" + settings.path().string() + "\"");
+  };
+  switch (r.action) {
+    case PrefsAction::List: printSettings(settings, std::cout); break;
+    case PrefsAction::Get:
+      if (!printSetting(settings, r.key, std::cout)) return missing();
+      break;
+    case PrefsAction::Set:
+      if (number)
+        settings.setInt(r.key, *number);
+      else
+        settings.setString(r.key, r.value);
+      if (!settings.persistent()) return fail(exitcode::kFailed, "the change was not saved");
+      break;
+    case PrefsAction::Delete:
+      if (!settings.hasKey(r.key)) return missing();
+      settings.deleteKey(r.key);
+      if (!settings.persistent()) return fail(exitcode::kFailed, "the change was not saved");
+      break;
+  }
+  return exitcode::kOk;
 }
 
 }  // namespace sv

@@ -4,18 +4,23 @@
 #include <string>
 #include <string_view>
 
-namespace CLI {
-class App;
-}
-
 namespace sv {
 
 class Settings;
 
-// Adds "prefs" with list / get / set / delete under root. settingsPath is read when a
-// subcommand runs, so the caller's --settings option may fill it during the same parse;
-// empty means Settings::defaultPath(). Failures print to stderr and throw CLI::RuntimeError(1).
-void addPrefsCommand(CLI::App& root, std::string& settingsPath);
+enum class PrefsAction { List, Get, Set, Delete };
+
+struct PrefsRequest {
+  PrefsAction action = PrefsAction::List;
+  std::string key;
+  std::string value;
+  bool asString = false;
+  bool asInt = false;
+  std::string settingsPath;  // empty: Settings::defaultPath()
+};
+
+// Does what was asked; failures go to standard error. Returns the exit code (app/ExitCodes.hpp).
+int runPrefs(const PrefsRequest& request);
 
 // Every setting as one line "key<TAB>type<TAB>value", sorted by key.
 void printSettings(const Settings& settings, std::ostream& out);
