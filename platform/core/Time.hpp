@@ -6,6 +6,14 @@ namespace sv {
 // The world's clock. Scaled time stands still at a time scale of 0 and, for any practical
 // wait, at 1e-9.
 struct Time {
+  // The time scale is kept from 0 to this: above it a frame would owe more fixed steps than
+  // any frame can run.
+  static constexpr float maximumTimeScale = 100.f;
+  // At most this many fixed steps run in one frame (enough for a time scale of 100 at 60
+  // frames a second, and for the longest frame at a time scale of 1); scaled time owed beyond
+  // them is dropped, so a slow or fast-forwarded frame can never spin forever.
+  static constexpr int maximumFixedSteps = 100;
+
   // Seconds of scaled time this frame (the fixed step inside a fixed update).
   float deltaTime = 0.f;
   // Seconds of real time this frame, clamped to maximumDeltaTime.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <new>
+#include <string>
 
 #include "platform/core/Log.hpp"
 
@@ -621,6 +622,8 @@ void World::addService(std::type_index key, std::unique_ptr<System> s) {
 void World::step(double realDeltaSeconds) {
   // 1. time
   double real = std::clamp(realDeltaSeconds, 0.0, static_cast<double>(time_.maximumDeltaTime));
+  // Time itself is plain state a caller may write; the loop only ever runs a scale in range.
+  if (!(time_.timeScale >= 0.f && time_.timeScale <= Time::maximumTimeScale)) setTimeScale(time_.timeScale);
   double scaled = real * time_.timeScale;
   time_.unscaledDeltaTime = static_cast<float>(real);
   time_.deltaTime = static_cast<float>(scaled);
@@ -639,7 +642,19 @@ void World::step(double realDeltaSeconds) {
   if (fixed > 0.0) {
     time_.inFixedStep = true;
     time_.deltaTime = time_.fixedDeltaTime;
+    int steps = 0;
     while (time_.fixedAccumulator + kFixedEpsilon >= fixed) {
+      if (steps == Time::maximumFixedSteps) {
+        if (!droppedFixedTime_) {
+          droppedFixedTime_ = true;
+          Log::write(LogLevel::Warning, "time",
+                     "a frame owed more than " + std::to_string(Time::maximumFixedSteps) +
+                         " fixed steps; the scaled time beyond them is dropped (said once)");
+        }
+        time_.fixedAccumulator = 0.0;
+        break;
+      }
+      ++steps;
       time_.fixedAccumulator -= fixed;
       runList(UpdateList::Fixed);
       forEachService([&](System& s) { s.fixedStep(*this, time_.fixedDeltaTime); });

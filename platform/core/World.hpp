@@ -107,7 +107,10 @@ class World {
   void step(double realDeltaSeconds);
   Time& time() { return time_; }
   const Time& time() const { return time_; }
-  void setTimeScale(float scale) { time_.timeScale = scale < 0.f ? 0.f : scale; }
+  // Kept from 0 to Time::maximumTimeScale (NaN counts as 0).
+  void setTimeScale(float scale) {
+    time_.timeScale = scale > 0.f ? (scale < Time::maximumTimeScale ? scale : Time::maximumTimeScale) : 0.f;
+  }
   Random& random() { return random_; }
   Scheduler& scheduler() { return scheduler_; }
   Scenes& scenes() { return scenes_; }
@@ -189,6 +192,7 @@ class World {
   int iterating_ = 0;
   bool rootsDirty_ = false;
   bool quitRequested_ = false;
+  bool droppedFixedTime_ = false;  // said once in the log
   std::size_t objectCount_ = 0, componentCount_ = 0;
   std::uint64_t hierarchyVersion_ = 0;
 

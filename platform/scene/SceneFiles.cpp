@@ -7,6 +7,7 @@
 #include "platform/core/Fields.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/core/Utf8.hpp"
 #include "platform/core/World.hpp"
 
 namespace sv {
@@ -39,59 +40,78 @@ bool templateName(const std::string& name) {
 const char* kObjectKeys[] = {"name", "tag", "active", "position", "rotation", "scale", "components", "children",
                              "template", "overrides"};
 
+// Objects nest at most this deep in one scene (children of children, the objects of templates
+// in templates counted): the builder calls itself once per level.
+constexpr int kMaxObjectDepth = 256;
+thread_local int objectDepth = 0;
+
 // One pass builds every object and component of a file (so that references can point
 // forward), the second writes the designer fields.
+//
+// Places in messages ("objects[0].children[2].components[1].speed") are found from the
+// failing JSON value only when a message is written: a string per object would cost memory
+// with the square of the nesting.
 class Builder final : public FieldContext {
  public:
-  Builder(World& world, const std::string& file, int depth) : world_(world), file_(file), depth_(depth) {}
+  // `rootName`: what the document's root is called in messages ("" for a scene, whose places
+  // start at its "objects" key; "template" for a template, whose root is the object).
+  Builder(World& world, const SceneDocument& doc, const char* rootName, int depth)
+      : world_(world), doc_(doc), rootName_(rootName), depth_(depth) {}
 
-  GameObject* object(const json& j, Transform* parent, const std::string& place) {
-    if (!j.is_object()) return fail(place, "expected an object, got " + std::string(j.type_name()));
+  GameObject* object(const json& j, Transform* parent) {
+    struct Level {
+      Level() { ++objectDepth; }
+      ~Level() { --objectDepth; }
+    } level;
+    if (objectDepth > kMaxObjectDepth)
+      return fail(j, "", "objects nest deeper than " + std::to_string(kMaxObjectDepth) +
+                             " levels (children of children, templates in templates counted)");
+    if (!j.is_object()) return fail(j, "", "expected an object, got " + std::string(j.type_name()));
     for (auto& [key, value] : j.items()) {
       bool known = false;
       for (const char* k : kObjectKeys) known |= key == k;
       if (!known)
-        return fail(place, "unknown key \"" + key +
+        return fail(j, "", "unknown key \"" + key +
                                "\" (an object has name, tag, active, position, rotation, scale, components, "
                                "children, template, overrides)");
     }
     GameObject* o = nullptr;
     if (auto t = j.find("template"); t != j.end()) {
-      if (!t->is_string()) return fail(place + ".template", "expected a template name, got " + std::string(t->type_name()));
-      if (depth_ > 16) return fail(place + ".template", "templates nest too deep (does one include itself?)");
+      if (!t->is_string()) return fail(j, "template", "expected a template name, got " + std::string(t->type_name()));
+      if (depth_ > 16) return fail(j, "template", "templates nest too deep (does one include itself?)");
       std::string why;
       TemplateRef tpl = world_.service<SceneFiles>().findTemplate(t->get<std::string>(), why);
-      if (!tpl) return fail(place + ".template", why);
+      if (!tpl) return fail(j, "template", why);
       if (auto* ft = dynamic_cast<const FileTemplate*>(tpl.get()))
         o = ft->build(world_, parent, why);
       else
         o = tpl->build(world_, parent);
-      if (!o) return fail(place + ".template", "\"" + tpl->name() + "\": " + (why.empty() ? "failed to build" : why));
+      if (!o) return fail(j, "template", "\"" + tpl->name() + "\": " + (why.empty() ? "failed to build" : why));
     } else {
       o = world_.createObject("GameObject", parent);
     }
     // The file's top-level objects are where reference paths start (a template's root
     // counts as one even though it is made under a parent).
     if (nesting_ == 0) roots_.push_back(o);
-    if (!placement(*o, j, place)) return nullptr;
+    if (!placement(*o, j)) return nullptr;
 
     if (auto c = j.find("components"); c != j.end()) {
-      if (!c->is_array()) return fail(place + ".components", "expected an array of components");
-      for (std::size_t i = 0; i < c->size(); ++i)
-        if (!component(*o, (*c)[i], place + ".components[" + std::to_string(i) + "]")) return nullptr;
+      if (!c->is_array()) return fail(j, "components", "expected an array of components");
+      for (const json& entry : *c)
+        if (!component(*o, entry)) return nullptr;
     }
     if (auto c = j.find("children"); c != j.end()) {
-      if (!c->is_array()) return fail(place + ".children", "expected an array of objects");
+      if (!c->is_array()) return fail(j, "children", "expected an array of objects");
       ++nesting_;
-      for (std::size_t i = 0; i < c->size(); ++i)
-        if (!object((*c)[i], &o->transform(), place + ".children[" + std::to_string(i) + "]")) return --nesting_, nullptr;
+      for (const json& child : *c)
+        if (!object(child, &o->transform())) return --nesting_, nullptr;
       --nesting_;
     }
     if (auto c = j.find("overrides"); c != j.end()) {
-      if (!j.contains("template")) return fail(place + ".overrides", "overrides apply to a template's objects only");
-      if (!c->is_array()) return fail(place + ".overrides", "expected an array");
-      for (std::size_t i = 0; i < c->size(); ++i)
-        if (!override_(*o, (*c)[i], place + ".overrides[" + std::to_string(i) + "]")) return nullptr;
+      if (!j.contains("template")) return fail(j, "overrides", "overrides apply to a template's objects only");
+      if (!c->is_array()) return fail(j, "overrides", "expected an array");
+      for (const json& entry : *c)
+        if (!override_(*o, entry)) return nullptr;
     }
     return o;
   }
@@ -105,10 +125,15 @@ class Builder final : public FieldContext {
         const FieldInfo* f = type.field(key);
         std::string why;
         reasonIsSentence = false;
-        if (!f->write(p.component, value, *this, why)) {
-          std::string at = p.place + "." + key;
-          if (reasonIsSentence) return fail(at, why), false;
-          return fail(at, "expected " + why + ", got " + describe(value)), false;
+        bool written = false;
+        try {
+          written = f->write(p.component, value, *this, why);
+        } catch (const nlohmann::json::exception& e) {
+          return fail(*p.entry, key, e.what()), false;
+        }
+        if (!written) {
+          if (reasonIsSentence) return fail(*p.entry, key, why), false;
+          return fail(*p.entry, key, "expected " + why + ", got " + describe(value)), false;
         }
       }
     }
@@ -123,6 +148,12 @@ class Builder final : public FieldContext {
 
   const std::vector<GameObject*>& roots() const { return roots_; }
   const std::string& error() const { return error_; }
+
+  // A failure that has no place of its own (the JSON library throwing where nothing else
+  // expected it): the file and the library's words.
+  void failInFile(const std::string& what) {
+    if (error_.empty()) error_ = doc_.file + ": " + what;
+  }
 
   GameObject* resolveObject(std::string_view path, std::string& why) override {
     std::size_t slash = path.find('/');
@@ -147,76 +178,102 @@ class Builder final : public FieldContext {
   struct Pending {
     Component* component;
     const json* entry;
-    std::string place;
   };
 
   static std::string describe(const json& v) {
     std::string s = v.type_name();
     if (v.is_primitive()) {
-      std::string text = v.dump();
+      std::string text = v.dump(-1, ' ', false, json::error_handler_t::replace);
       if (text.size() <= 40) s += " " + text;
     }
     return s;
   }
 
-  std::nullptr_t fail(const std::string& place, const std::string& what) {
-    if (error_.empty()) error_ = file_ + ": " + place + ": " + what;
+  // The first failure is the one reported; `key` names a member of `at` ("" for `at` itself).
+  std::nullptr_t fail(const json& at, std::string_view key, const std::string& what) {
+    if (!error_.empty()) return nullptr;
+    std::string place;
+    if (!pathTo(doc_.json, &at, place)) place.clear();
+    place = rootName_ + (rootName_.empty() || place.empty() || place[0] == '[' ? "" : ".") + place;
+    if (!key.empty()) place += (place.empty() ? "" : ".") + std::string(key);
+    error_ = doc_.file + ": " + place + ": " + what;
     return nullptr;
   }
 
-  bool placement(GameObject& o, const json& j, const std::string& place) {
+  // Appends the path from `at` to `target` ("objects[0].children[1]"); false when the target
+  // is not inside `at`. Only on the way to a message, and as deep as the file's nesting.
+  static bool pathTo(const json& at, const json* target, std::string& path) {
+    if (&at == target) return true;
+    const std::size_t mark = path.size();
+    if (at.is_object()) {
+      for (auto it = at.begin(); it != at.end(); ++it) {
+        if (mark > 0) path += '.';
+        path += it.key();
+        if (pathTo(*it, target, path)) return true;
+        path.resize(mark);
+      }
+    } else if (at.is_array()) {
+      for (std::size_t i = 0; i < at.size(); ++i) {
+        path += "[" + std::to_string(i) + "]";
+        if (pathTo(at[i], target, path)) return true;
+        path.resize(mark);
+      }
+    }
+    return false;
+  }
+
+  bool placement(GameObject& o, const json& j) {
     if (auto n = j.find("name"); n != j.end()) {
-      if (!n->is_string()) return fail(place + ".name", "expected a string, got " + describe(*n)), false;
+      if (!n->is_string()) return fail(j, "name", "expected a string, got " + describe(*n)), false;
       o.setName(n->get<std::string>());
     }
     if (auto t = j.find("tag"); t != j.end()) {
-      if (!t->is_string()) return fail(place + ".tag", "expected a string, got " + describe(*t)), false;
+      if (!t->is_string()) return fail(j, "tag", "expected a string, got " + describe(*t)), false;
       o.setTag(t->get<std::string>());
     }
     std::string why;
     Transform& tr = o.transform();
     if (auto p = j.find("position"); p != j.end()) {
       Vec3 v;
-      if (!FieldTraits<Vec3>::write(v, *p, *this, why)) return fail(place + ".position", "expected " + why), false;
+      if (!FieldTraits<Vec3>::write(v, *p, *this, why)) return fail(j, "position", "expected " + why), false;
       tr.setLocalPosition(v);
     }
     if (auto r = j.find("rotation"); r != j.end()) {
       Quat q;
-      if (!FieldTraits<Quat>::write(q, *r, *this, why)) return fail(place + ".rotation", "expected " + why), false;
+      if (!FieldTraits<Quat>::write(q, *r, *this, why)) return fail(j, "rotation", "expected " + why), false;
       tr.setLocalRotation(q);
     }
     if (auto s = j.find("scale"); s != j.end()) {
       Vec3 v;
-      if (!FieldTraits<Vec3>::write(v, *s, *this, why)) return fail(place + ".scale", "expected " + why), false;
+      if (!FieldTraits<Vec3>::write(v, *s, *this, why)) return fail(j, "scale", "expected " + why), false;
       tr.setLocalScale(v);
     }
     if (auto a = j.find("active"); a != j.end()) {
-      if (!a->is_boolean()) return fail(place + ".active", "expected true or false, got " + describe(*a)), false;
+      if (!a->is_boolean()) return fail(j, "active", "expected true or false, got " + describe(*a)), false;
       o.setActive(a->get<bool>());
     }
     return true;
   }
 
   // Checks the keys of a component entry against its type's fields.
-  bool checkKeys(const TypeInfo& type, const json& j, const std::string& place, bool isOverride) {
+  bool checkKeys(const TypeInfo& type, const json& j, bool isOverride) {
     for (auto& [key, value] : j.items()) {
       if (key == "type" || (isOverride && key == "path")) continue;
       if (key == "enabled" && !type.field("enabled")) {
-        if (!type.isBehaviour) return fail(place + ".enabled", type.name + " has no enabled flag"), false;
-        if (!value.is_boolean()) return fail(place + ".enabled", "expected true or false, got " + describe(value)), false;
+        if (!type.isBehaviour) return fail(j, "enabled", type.name + " has no enabled flag"), false;
+        if (!value.is_boolean()) return fail(j, "enabled", "expected true or false, got " + describe(value)), false;
         continue;
       }
       const FieldInfo* field = type.field(key);
       if (field && !field->designer)
-        return fail(place + "." + key, type.name + "." + key +
-                                           " is the component's own state, which a scene or template cannot set"),
+        return fail(j, key, type.name + "." + key + " is the component's own state, which a scene or template cannot set"),
                false;
       if (!field) {
         std::string known;
         for (auto& f : type.fields)
           if (f.designer) known += (known.empty() ? "" : ", ") + f.name;
-        return fail(place + "." + key, type.name + " has no field \"" + key + "\"" +
-                                           (known.empty() ? " (it has none)" : " (it has " + known + ")")),
+        return fail(j, key, type.name + " has no field \"" + key + "\"" +
+                                (known.empty() ? " (it has none)" : " (it has " + known + ")")),
                false;
       }
     }
@@ -228,53 +285,54 @@ class Builder final : public FieldContext {
     if (auto e = j.find("enabled"); e != j.end()) static_cast<Behaviour&>(c).setEnabled(e->get<bool>());
   }
 
-  const TypeInfo* typeOf(const json& j, const std::string& place) {
+  const TypeInfo* typeOf(const json& j) {
     auto t = j.find("type");
-    if (t == j.end() || !t->is_string()) return fail(place + ".type", "expected the name of a component type");
+    if (t == j.end() || !t->is_string()) return fail(j, "type", "expected the name of a component type");
     const TypeInfo* type = TypeRegistry::find(t->get<std::string>());
-    if (!type) return fail(place + ".type", "unknown component type \"" + t->get<std::string>() + "\"");
+    if (!type) return fail(j, "type", "unknown component type \"" + t->get<std::string>() + "\"");
     return type;
   }
 
-  bool component(GameObject& o, const json& j, const std::string& place) {
-    if (!j.is_object()) return fail(place, "expected an object with a \"type\""), false;
-    const TypeInfo* type = typeOf(j, place);
+  bool component(GameObject& o, const json& j) {
+    if (!j.is_object()) return fail(j, "", "expected an object with a \"type\""), false;
+    const TypeInfo* type = typeOf(j);
     if (!type) return false;
-    if (type->isAbstract()) return fail(place + ".type", type->name + " is abstract; name a concrete type"), false;
+    if (type->isAbstract()) return fail(j, "type", type->name + " is abstract; name a concrete type"), false;
     if (type == &Transform::staticType())
-      return fail(place + ".type", "every object has its transform; use position, rotation and scale"), false;
-    if (!checkKeys(*type, j, place, false)) return false;
+      return fail(j, "type", "every object has its transform; use position, rotation and scale"), false;
+    if (!checkKeys(*type, j, false)) return false;
     Component* c = o.addComponent(*type);
-    if (!c) return fail(place + ".type", "cannot add " + type->name), false;
+    if (!c) return fail(j, "type", "cannot add " + type->name), false;
     applyEnabled(*c, j);
-    pending_.push_back({c, &j, place});
+    pending_.push_back({c, &j});
     return true;
   }
 
-  bool override_(GameObject& root, const json& j, const std::string& place) {
-    if (!j.is_object()) return fail(place, "expected an object with a \"type\""), false;
+  bool override_(GameObject& root, const json& j) {
+    if (!j.is_object()) return fail(j, "", "expected an object with a \"type\""), false;
     GameObject* target = &root;
     if (auto p = j.find("path"); p != j.end()) {
-      if (!p->is_string()) return fail(place + ".path", "expected a path inside the template"), false;
+      if (!p->is_string()) return fail(j, "path", "expected a path inside the template"), false;
       std::string path = p->get<std::string>();
       if (!path.empty()) {
         Transform* t = root.transform().find(path);
-        if (!t) return fail(place + ".path", "the template has no object at \"" + path + "\""), false;
+        if (!t) return fail(j, "path", "the template has no object at \"" + path + "\""), false;
         target = &t->gameObject();
       }
     }
-    const TypeInfo* type = typeOf(j, place);
+    const TypeInfo* type = typeOf(j);
     if (!type) return false;
     Component* c = target->getComponent(*type);
-    if (!c) return fail(place + ".type", World::pathOf(*target) + " has no " + type->name), false;
-    if (!checkKeys(c->type(), j, place, true)) return false;
+    if (!c) return fail(j, "type", World::pathOf(*target) + " has no " + type->name), false;
+    if (!checkKeys(c->type(), j, true)) return false;
     applyEnabled(*c, j);
-    pending_.push_back({c, &j, place});
+    pending_.push_back({c, &j});
     return true;
   }
 
   World& world_;
-  const std::string& file_;
+  const SceneDocument& doc_;
+  std::string rootName_;
   int depth_;
   int nesting_ = 0;
   std::vector<GameObject*> roots_;
@@ -284,27 +342,96 @@ class Builder final : public FieldContext {
 
 thread_local int templateDepth = 0;
 
+// The JSON itself nests at most this deep (an object's children sit two levels below it).
+constexpr int kMaxJsonDepth = 4 * kMaxObjectDepth;
+
+// Byte offset (from 0) into "line L, column C".
+std::string lineAndColumn(std::string_view text, std::size_t offset) {
+  std::size_t line = 1, column = 1;
+  for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// The offset of the bracket that opens a level past the limit, or npos. Strings are skipped,
+// so brackets inside them do not count.
+std::size_t tooDeepAt(std::string_view text) {
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '{' || c == '[') {
+      if (++depth > kMaxJsonDepth) return i;
+    } else if (c == '}' || c == ']') {
+      --depth;
+    }
+  }
+  return std::string_view::npos;
+}
+
+// Checks the text without building anything, for the place of the first error: the library's
+// own exceptions (a number out of range, say) carry no place.
+class Checker final : public nlohmann::json_sax<json> {
+ public:
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return true; }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return true; }
+  bool start_array(std::size_t) override { return true; }
+  bool end_array() override { return true; }
+  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) override {
+    // position counts the bytes read, the offending one included
+    offset = position > 0 ? position - 1 : 0;
+    what = ex.what();
+    if (auto p = what.find("syntax error"); p != std::string::npos)
+      what = what.substr(p);
+    else if (auto q = what.find("] "); q != std::string::npos)
+      what = what.substr(q + 2);
+    return false;
+  }
+  std::size_t offset = 0;
+  std::string what;
+};
+
 }  // namespace
 
 std::optional<SceneDocument> SceneDocument::parse(std::string file, std::string_view text, std::string& error) {
   SceneDocument doc;
   doc.file = std::move(file);
+  if (std::size_t at = tooDeepAt(text); at != std::string_view::npos) {
+    error = doc.file + ": " + lineAndColumn(text, at) + ": nested deeper than " + std::to_string(kMaxJsonDepth) +
+            " levels";
+    return std::nullopt;
+  }
+  Checker checker;
+  if (!json::sax_parse(text.begin(), text.end(), &checker)) {
+    error = doc.file + ": " + lineAndColumn(text, checker.offset) + ": " +
+            withValidUtf8(checker.what.empty() ? "not JSON" : checker.what);
+    return std::nullopt;
+  }
   try {
-    doc.json = nlohmann::json::parse(text.begin(), text.end());
-  } catch (const nlohmann::json::parse_error& e) {
-    // Turn the byte offset into a line and column a designer can find.
-    std::size_t line = 1, column = 1;
-    for (std::size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
-      if (text[i] == '\n') {
-        ++line;
-        column = 1;
-      } else {
-        ++column;
-      }
-    }
-    std::string what = e.what();
-    if (auto p = what.find("syntax error"); p != std::string::npos) what = what.substr(p);
-    error = doc.file + ": line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what;
+    doc.json = json::parse(text.begin(), text.end());
+  } catch (const json::exception& e) {
+    error = doc.file + ": " + withValidUtf8(e.what());
     return std::nullopt;
   }
   return doc;
@@ -321,6 +448,28 @@ std::optional<SceneDocument> SceneDocument::load(const std::filesystem::path& pa
   return parse(path.string(), text.str(), error);
 }
 
+namespace {
+
+// Builds with `make` inside a build scope; on failure nothing of it stays in the world.
+template <class Make>
+bool buildAll(World& world, Builder& b, Make&& make, std::string& error) {
+  world.beginBuild();
+  bool ok = false;
+  try {
+    ok = make() && b.writeFields();
+  } catch (const json::exception& e) {
+    b.failInFile(e.what());
+  }
+  if (!ok) {
+    error = b.error().empty() ? "failed to build" : b.error();
+    b.discard();
+  }
+  world.endBuild();
+  return ok;
+}
+
+}  // namespace
+
 bool buildObjects(World& world, const SceneDocument& doc, std::string& error) {
   const auto& j = doc.json;
   if (j.is_object())
@@ -333,34 +482,25 @@ bool buildObjects(World& world, const SceneDocument& doc, std::string& error) {
     error = doc.file + ": expected { \"objects\": [ ... ] }";
     return false;
   }
-  world.beginBuild();
-  Builder b(world, doc.file, templateDepth);
-  bool ok = true;
-  const auto& objects = j["objects"];
-  for (std::size_t i = 0; ok && i < objects.size(); ++i)
-    ok = b.object(objects[i], nullptr, "objects[" + std::to_string(i) + "]") != nullptr;
-  ok = ok && b.writeFields();
-  if (!ok) {
-    error = b.error();
-    b.discard();
-  }
-  world.endBuild();
-  return ok;
+  Builder b(world, doc, "", templateDepth);
+  return buildAll(
+      world, b,
+      [&] {
+        for (const json& o : j["objects"])
+          if (!b.object(o, nullptr)) return false;
+        return true;
+      },
+      error);
 }
 
 GameObject* FileTemplate::build(World& world, Transform* parent, std::string& error) const {
-  world.beginBuild();
-  ++templateDepth;
-  Builder b(world, doc_.file, templateDepth);
-  GameObject* root = b.object(doc_.json, parent, "template");
-  bool ok = root && b.writeFields();
-  --templateDepth;
-  if (!ok) {
-    error = b.error();
-    b.discard();
-    root = nullptr;
-  }
-  world.endBuild();
+  struct Nested {
+    Nested() { ++templateDepth; }
+    ~Nested() { --templateDepth; }
+  } nested;
+  Builder b(world, doc_, "template", templateDepth);
+  GameObject* root = nullptr;
+  if (!buildAll(world, b, [&] { return (root = b.object(doc_.json, parent)) != nullptr; }, error)) return nullptr;
   return root;
 }
 

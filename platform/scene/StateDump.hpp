@@ -1,6 +1,7 @@
 #pragma once
 // The state of objects as JSON, from the same field declarations that load them: what
-// `savanna sim` prints and what a determinism check hashes.
+// `savanna sim` prints and what a determinism check hashes. Texts in it are always UTF-8 (bytes
+// that are not show as U+FFFD), so the dump can always be printed.
 #include <nlohmann/json.hpp>
 
 namespace sv {

@@ -5,6 +5,10 @@
 #include <fstream>
 #include <sstream>
 
+#include <fmt/format.h>
+
+#include "platform/core/Utf8.hpp"
+
 namespace sv {
 
 namespace {
@@ -104,6 +108,9 @@ std::optional<Script> Script::parse(std::string file, std::string_view text, std
   std::vector<std::string> words;
   while (std::getline(in, line)) {
     ++number;
+    if (std::size_t bad = invalidUtf8At(line); bad != std::string::npos)
+      return fail(fmt::format("byte 0x{:02X} at column {} is not UTF-8 text", static_cast<unsigned char>(line[bad]),
+                              bad + 1));
     std::string why;
     if (!splitWords(line, words, why)) return fail(why);
     if (words.empty()) continue;

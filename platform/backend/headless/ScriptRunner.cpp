@@ -1,6 +1,9 @@
 #include "platform/backend/headless/ScriptRunner.hpp"
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -49,15 +52,39 @@ bool sameValue(const nlohmann::json& a, const nlohmann::json& b) {
   return a == b;
 }
 
-Value toValue(const nlohmann::json& j) {
-  if (j.is_boolean()) return j.get<bool>();
-  if (j.is_number_integer()) return static_cast<int>(j.get<long long>());
-  if (j.is_number()) return j.get<float>();
-  if (j.is_string()) return j.get<std::string>();
-  if (j.is_array() && j.size() == 3 && j[0].is_number() && j[1].is_number() && j[2].is_number())
-    return Vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
-  return {};
+// Script numbers that become engine floats (positions, screen points) stay within this, so
+// that no conversion leaves the float range and no later sum overflows to infinity.
+constexpr double kLargestCoordinate = 1e6;
+constexpr int kLargestFinger = 1000;
+
+bool withinFloat(const nlohmann::json& j) {
+  return j.is_number() && std::fabs(j.get<double>()) <= static_cast<double>(std::numeric_limits<float>::max());
 }
+
+// A call's argument; nullopt when a number does not fit the type it becomes.
+std::optional<Value> toValue(const nlohmann::json& j) {
+  if (j.is_boolean()) return Value(j.get<bool>());
+  if (j.is_number_integer()) {
+    if (j.is_number_unsigned() ? j.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+                               : (j.get<std::int64_t>() < std::numeric_limits<int>::min() ||
+                                  j.get<std::int64_t>() > std::numeric_limits<int>::max()))
+      return std::nullopt;
+    return Value(static_cast<int>(j.get<std::int64_t>()));
+  }
+  if (j.is_number()) {
+    if (!withinFloat(j)) return std::nullopt;
+    return Value(j.get<float>());
+  }
+  if (j.is_string()) return Value(j.get<std::string>());
+  if (j.is_array() && j.size() == 3 && j[0].is_number() && j[1].is_number() && j[2].is_number()) {
+    if (!withinFloat(j[0]) || !withinFloat(j[1]) || !withinFloat(j[2])) return std::nullopt;
+    return Value(Vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>()));
+  }
+  return Value{};
+}
+
+// For printing: text that is not UTF-8 shows as replacement characters instead of aborting.
+std::string text(const nlohmann::json& j) { return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
 
 }  // namespace
 
@@ -128,6 +155,14 @@ void ScriptRunner::execute(const ScriptCommand& c) {
     out = j.get<double>();
     return true;
   };
+  // A number that becomes an engine float: a position or a point on the screen.
+  auto coordinate = [&](const std::string& s, double& out) {
+    if (!number(s, out)) return false;
+    if (std::fabs(out) > kLargestCoordinate)
+      return fail(c, fmt::format("\"{}\" is out of range (-{:g} to {:g})", s, kLargestCoordinate, kLargestCoordinate)),
+             false;
+    return true;
+  };
   auto object = [&](const std::string& word) -> GameObject* {
     auto j = scriptValue(word);
     std::string path = j.is_string() ? j.get<std::string>() : word;
@@ -174,16 +209,19 @@ void ScriptRunner::execute(const ScriptCommand& c) {
   } else if (c.verb == "touch") {
     double id = 0, x = 0, y = 0;
     if (!number(a[1], id)) return;
+    if (id != std::floor(id) || id < 0 || id > kLargestFinger)
+      return fail(c, fmt::format("a finger is a whole number from 0 to {}", kLargestFinger));
+    const int finger = static_cast<int>(id);
     const std::string& phase = a[0];
     if (phase == "begin" || phase == "move") {
       if (a.size() != 4) return fail(c, "usage: touch " + phase + " FINGER X Y");
-      if (!number(a[2], x) || !number(a[3], y)) return;
+      if (!coordinate(a[2], x) || !coordinate(a[3], y)) return;
       Vec2 p(static_cast<float>(x), static_cast<float>(y));
-      phase == "begin" ? input.touchBegin(static_cast<int>(id), p) : input.touchMove(static_cast<int>(id), p);
+      phase == "begin" ? input.touchBegin(finger, p) : input.touchMove(finger, p);
     } else if (phase == "end") {
-      input.touchEnd(static_cast<int>(id));
+      input.touchEnd(finger);
     } else if (phase == "cancel") {
-      input.touchCancel(static_cast<int>(id));
+      input.touchCancel(finger);
     } else {
       fail(c, "expected touch begin, move, end or cancel");
     }
@@ -191,7 +229,7 @@ void ScriptRunner::execute(const ScriptCommand& c) {
     double x = 0, y = 0;
     if (a[0] == "move") {
       if (a.size() != 3) return fail(c, "usage: mouse move X Y");
-      if (!number(a[1], x) || !number(a[2], y)) return;
+      if (!coordinate(a[1], x) || !coordinate(a[2], y)) return;
       input.mouseMove({static_cast<float>(x), static_cast<float>(y)});
     } else if (a[0] == "down" || a[0] == "up") {
       if (!number(a[1], x)) return;
@@ -210,12 +248,13 @@ void ScriptRunner::execute(const ScriptCommand& c) {
   } else if (c.verb == "call") {
     GameObject* o = object(a[0]);
     if (!o) return;
-    Value arg = a.size() > 2 ? toValue(scriptValue(a[2])) : Value{};
-    if (!world_.sendMessage(*o, Name(a[1]), arg)) fail(c, "no component of " + World::pathOf(*o) + " takes " + a[1]);
+    std::optional<Value> arg = a.size() > 2 ? toValue(scriptValue(a[2])) : Value{};
+    if (!arg) return fail(c, "\"" + a[2] + "\" is out of range for an argument (a 32-bit whole number or a float)");
+    if (!world_.sendMessage(*o, Name(a[1]), *arg)) fail(c, "no component of " + World::pathOf(*o) + " takes " + a[1]);
   } else if (c.verb == "teleport") {
     GameObject* o = object(a[0]);
     double x = 0, y = 0, z = 0;
-    if (!o || !number(a[1], x) || !number(a[2], y) || !number(a[3], z)) return;
+    if (!o || !coordinate(a[1], x) || !coordinate(a[2], y) || !coordinate(a[3], z)) return;
     o->transform().setPosition(Vec3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)));
   } else if (c.verb == "aim") {
     // Turns about the vertical only, as a walker turns: the object stays upright.
@@ -242,29 +281,30 @@ void ScriptRunner::execute(const ScriptCommand& c) {
     nlohmann::json now;
     f->read(comp, now);
     if (!sameValue(now, value))
-      fail(c, fmt::format("expected {} {} to be {}, but it is {}", World::pathOf(*o), a[1], value.dump(), now.dump()));
+      fail(c, fmt::format("expected {} {} to be {}, but it is {}", World::pathOf(*o), a[1], text(value), text(now)));
     else
-      print(fmt::format("ok: {} {} is {}", World::pathOf(*o), a[1], now.dump()));
+      print(fmt::format("ok: {} {} is {}", World::pathOf(*o), a[1], text(now)));
   } else if (c.verb == "print") {
     GameObject* o = object(a[0]);
     if (!o) return;
-    if (a.size() == 1) return print(World::pathOf(*o) + " " + dumpObject(*o).dump());
+    if (a.size() == 1) return print(World::pathOf(*o) + " " + text(dumpObject(*o)));
     if (a[1] == "position") {  // where it is in the world, rather than the whole object
       Vec3 p = o->transform().position();
-      return print(World::pathOf(*o) + " position = " + nlohmann::json::array({p.x, p.y, p.z}).dump());
+      return print(World::pathOf(*o) + " position = " + text(nlohmann::json::array({p.x, p.y, p.z})));
     }
     bool wantsField = a[1].find('.') != std::string::npos;
     const FieldInfo* f = nullptr;
     Component* comp = component(*o, a[1], wantsField ? &f : nullptr);
     if (!comp) return;
-    if (!wantsField) return print(World::pathOf(*o) + " " + dumpComponent(*comp).dump());
+    if (!wantsField) return print(World::pathOf(*o) + " " + text(dumpComponent(*comp)));
     nlohmann::json now;
     f->read(comp, now);
-    print(World::pathOf(*o) + " " + a[1] + " = " + now.dump());
+    print(World::pathOf(*o) + " " + a[1] + " = " + text(now));
   } else if (c.verb == "timescale") {
     double s = 0;
     if (!number(a[0], s)) return;
-    if (s < 0) return fail(c, "the time scale is 0 or more");
+    if (!(s >= 0 && s <= Time::maximumTimeScale))
+      return fail(c, fmt::format("the time scale is from 0 to {:g}", Time::maximumTimeScale));
     world_.setTimeScale(static_cast<float>(s));
   } else if (c.verb == "load") {
     std::string name = scriptValue(a[0]).is_string() ? scriptValue(a[0]).get<std::string>() : a[0];

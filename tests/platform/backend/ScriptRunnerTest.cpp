@@ -8,6 +8,7 @@
 #include "platform/core/Log.hpp"
 #include "platform/core/Register.hpp"
 #include "platform/input/Input.hpp"
+#include "platform/scene/StateDump.hpp"
 
 namespace sv::test {
 
@@ -17,6 +18,7 @@ class Walker : public Behaviour {
  public:
   int jumps = 0;
   float speed = 1.f;
+  std::string label;
   void update() override {
     auto& in = world().service<Input>();
     if (in.getKeyDown(Key::E)) Log::info("E pressed");
@@ -29,7 +31,10 @@ class Walker : public Behaviour {
     Log::info("jumped " + std::to_string(jumps));
   }
   static void describe(Describe<Walker>& d) {
-    d.field("jumps", &Walker::jumps).field("speed", &Walker::speed).method("Jump", &Walker::Jump);
+    d.field("jumps", &Walker::jumps)
+        .field("speed", &Walker::speed)
+        .field("label", &Walker::label)
+        .method("Jump", &Walker::Jump);
   }
 };
 SV_REGISTER_COMPONENT(Walker)
@@ -50,6 +55,8 @@ TEST(ScriptParse, ErrorsNameTheLineAndWhatWasExpected) {
       {"at 1 key down", "s.sim:1: usage: key down|up NAME"},
       {"at 1 echo \"open", "s.sim:1: a quote is not closed"},
       {"at 1 set A B.c [1, 2", "s.sim:1: a [ is not closed"},
+      {"at 1 echo fine\nat 1 echo \"Lion\xff\"", "s.sim:2: byte 0xFF at column 16 is not UTF-8 text"},
+      {"at 1 set A Text.text caf\xc3", "s.sim:1: byte 0xC3 at column 25 is not UTF-8 text"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -105,6 +112,52 @@ at 1.4 print "My Walker" Walker.jumps
   EXPECT_NE(out.find("t.sim:8: expected a number"), std::string::npos);
   EXPECT_NE(out.find("My Walker Walker.jumps = 2"), std::string::npos);
   EXPECT_EQ(failures, 3);
+}
+
+// Numbers that would leave the range of what they become (a finger, a float, a time scale
+// the fixed-step loop cannot follow) fail the command instead of reaching the engine.
+TEST(ScriptRunner, NumbersOutOfRangeFailTheirCommand) {
+  int failures = 0;
+  std::string out = runOnce(7, R"(
+at 0.1 touch begin 1e300 10 10
+at 0.1 touch begin 1 1e300 10
+at 0.1 mouse move 1e39 0
+at 0.1 teleport "My Walker" 0 -1e300 0
+at 0.1 call "My Walker" Jump 1e300
+at 0.1 call "My Walker" Jump 4294967296
+at 0.1 timescale 1e39
+at 0.1 timescale 100000
+at 0.2 timescale 100
+at 0.2 expect "My Walker" Walker.jumps 0
+)",
+                            failures);
+  for (const char* message :
+       {"t.sim:2: a finger is a whole number from 0 to 1000", "t.sim:3: \"1e300\" is out of range (-1e+06 to 1e+06)",
+        "t.sim:4: \"1e39\" is out of range", "t.sim:5: \"-1e300\" is out of range",
+        "t.sim:6: \"1e300\" is out of range for an argument", "t.sim:7: \"4294967296\" is out of range for an argument",
+        "t.sim:8: the time scale is from 0 to 100", "t.sim:9: the time scale is from 0 to 100"})
+    EXPECT_NE(out.find(message), std::string::npos) << message << "\n" << out;
+  EXPECT_EQ(failures, 8);
+}
+
+TEST(ScriptRunner, TextThatIsNotUtf8PrintsWithReplacementCharacters) {
+  World world;
+  GameObject* o = world.createObject("Walker\xff");
+  o->addComponent<Walker>()->label = "Lion \xe2\x80";  // a hand-edited setting, cut short
+  std::ostringstream out;
+  ScriptRunner runner(world, out);
+  std::string error;
+  auto script = Script::parse("t.sim", "at 0 print \"Walker\xef\xbf\xbd\"\nat 0 print Walker\xff Walker.label\n", error);
+  ASSERT_FALSE(script);  // the script itself must be UTF-8
+  script = Script::parse("t.sim", "at 0 echo start\n", error);
+  ASSERT_TRUE(script) << error;
+  runner.setScript(std::move(*script));
+  runner.frame(1.0 / 60.0);
+  nlohmann::json dump = dumpWorld(world);
+  std::string text;
+  ASSERT_NO_THROW(text = dump.dump());
+  EXPECT_NE(text.find("Walker\xef\xbf\xbd"), std::string::npos) << text;
+  EXPECT_NE(text.find("Lion \xef\xbf\xbd"), std::string::npos) << text;
 }
 
 TEST(ScriptRunner, SeededRunsRepeatExactlyAndOtherSeedsDiffer) {

@@ -1,6 +1,9 @@
 // Time, fixed steps, stepped routines and delayed calls.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "platform/core/Log.hpp"
 #include "tests/platform/core/Probe.hpp"
 
@@ -43,6 +46,32 @@ TEST_F(TimeAndRoutines, FixedStepsFollowScaledTimeWithoutDrift) {
   world.setTimeScale(0.f);
   frames(60);
   EXPECT_EQ(probe->fixedUpdates - before, 500);
+}
+
+TEST_F(TimeAndRoutines, TimeScaleIsKeptInRangeAndAFrameRunsAtMostItsShareOfFixedSteps) {
+  struct Case {
+    float asked, kept;
+  };
+  for (Case c : {Case{std::numeric_limits<float>::infinity(), 100.f}, Case{1e38f, 100.f}, Case{100000.f, 100.f}, Case{-2.f, 0.f}, Case{std::nanf(""), 0.f},
+                 Case{2.5f, 2.5f}}) {
+    world.setTimeScale(c.asked);
+    EXPECT_EQ(world.time().timeScale, c.kept) << c.asked;
+  }
+  LogCapture log;
+  world.setTimeScale(100.f);
+  int before = probe->fixedUpdates;
+  world.step(1.0 / 60.0);  // 1.67 s of scaled time: 83 steps, all of them
+  EXPECT_EQ(probe->fixedUpdates - before, 83);
+  world.time().timeScale = 1e30f;  // written past the setter: the loop still keeps the range
+  before = probe->fixedUpdates;
+  world.step(1.0);  // 33 s owed, clamped to a third of a second of real time
+  world.step(1.0);
+  EXPECT_EQ(probe->fixedUpdates - before, 2 * Time::maximumFixedSteps);
+  EXPECT_EQ(log.count("a frame owed more than 100 fixed steps; the scaled time beyond them is dropped (said once)"), 1u);
+  world.setTimeScale(1.f);
+  before = probe->fixedUpdates;
+  world.step(1.0 / 50.0);
+  EXPECT_EQ(probe->fixedUpdates - before, 1) << "nothing owed from the dropped time";
 }
 
 TEST_F(TimeAndRoutines, WaitsOnScaledTimeStandStillAtTimeScaleZeroAndNearZero) {

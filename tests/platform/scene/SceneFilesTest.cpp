@@ -201,5 +201,46 @@ TEST_F(SceneFilesTest, BadFilesGiveOneMessageAndLeaveTheRunningSceneAlone) {
   EXPECT_EQ(world.service<SceneFiles>().loadScene("../s", err), nullptr);
 }
 
+// Hostile files: numbers the JSON library cannot hold, bytes that are not UTF-8, nesting deep
+// enough to exhaust the stack. Each is a load error naming the file and the place; the
+// running scene stays.
+TEST_F(SceneFilesTest, HostileFilesAreLoadErrorsWithFileAndPlace) {
+  ASSERT_EQ(load(R"({"objects": [{"name": "Keeper"}]})"), "");
+  write("templates/Huge.json", "{\"name\": \"Huge\",\n \"position\": [1e400, 0, 0]}");
+  auto nested = [](int levels, const std::string& leaf) {
+    std::string text = R"({"objects": [)";
+    for (int i = 0; i < levels; ++i) text += R"({"children": [)";
+    text += leaf;
+    for (int i = 0; i < levels; ++i) text += "]}";
+    return text + "]}";
+  };
+  const std::string scene = (dir / "scenes" / "s.json").string() + ": ";
+  const std::string huge = (dir / "templates" / "Huge.json").string() + ": ";
+  struct Case {
+    std::string what, text, message;
+  };
+  const Case cases[] = {
+      {"a number out of range", R"({"objects": [{"position": [1e400, 0, 0]}]})",
+       scene + "line 1, column 32: number overflow parsing '1e400'"},
+      {"a number out of range in a template", R"({"objects": [{"template": "Huge"}]})",
+       scene + "objects[0].template: " + huge + "line 2, column 19: number overflow parsing '1e400'"},
+      {"a byte that is not UTF-8", "{\"objects\": [{\"name\": \"Lion\xff\"}]}", scene + "line 1, column 28: syntax error while parsing value - invalid string: ill-formed UTF-8 byte"},
+      {"objects nested past the limit", nested(300, "{}"), "objects nest deeper than 256 levels"},
+      {"JSON nested past the limit", R"({"objects": [)" + std::string(100000, '['), scene + "line 1, column 1036: nested deeper than 1024 levels"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string err = load(c.text);
+    EXPECT_EQ(err.rfind(scene, 0), 0u) << err;
+    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    EXPECT_EQ(world.scenes().current(), "s");
+    EXPECT_EQ(world.roots().size(), 1u);
+  }
+  // The place of an object deep down is still found, and nesting up to the limit loads.
+  EXPECT_NE(load(nested(200, R"({"nmae": 1})")).find(": objects[0].children[0].children[0]"), std::string::npos);
+  EXPECT_EQ(load(nested(255, "{}")), "");
+  EXPECT_EQ(world.roots().size(), 1u);
+}
+
 }  // namespace
 }  // namespace sv::test
