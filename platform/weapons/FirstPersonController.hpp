@@ -72,6 +72,7 @@ class FirstPersonController : public Behaviour {
   struct Sweeper;
   void Move(Vec3 d) { move(d); }
   void Jump(bool on) { jump = on; }
+  void StopFalling() { stopFalling(); }
 
   bool grounded_ = false;
   bool jumpLatched_ = false;
