@@ -124,6 +124,7 @@ void FirstPersonController::describe(Describe<FirstPersonController>& d) {
       .field("center", &FirstPersonController::center)
       .field("moveDirection", &FirstPersonController::moveDirection)
       .field("jump", &FirstPersonController::jump)
+      .state("pitch", &FirstPersonController::pitch_)
       .method("StopFalling", &FirstPersonController::StopFalling)
       .method("Move", &FirstPersonController::Move)
       .method("Jump", &FirstPersonController::Jump);
