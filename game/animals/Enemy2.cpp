@@ -9,6 +9,7 @@
 #include "game/animals/SpawnPoints.hpp"
 #include "game/animals/Stats.hpp"
 #include "platform/animation/Animation.hpp"
+#include "platform/audio/AudioSource.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/core/Register.hpp"
@@ -41,11 +42,13 @@ void Enemy2::describe(Describe<Enemy2>& d) {
       .field("deathAnimName", &Enemy2::deathAnimName)
       .field("attackAnimName", &Enemy2::attackAnimName)
       .field("body", &Enemy2::body)
+      .field("chargeSound", &Enemy2::chargeSound)
       // What the code keeps, for dumps and scripts.
       .state("currentAnimation", &Enemy2::currentAnimation)
       .state("panic", &Enemy2::panic)
       .state("started", &Enemy2::started)
       .state("getAnimal", &Enemy2::getAnimal)
+      .state("charging", &Enemy2::charging)
       .method("Shoot", &Enemy2::Shoot)
       .method("GetAnimal", &Enemy2::GetAnimal)
       .method("Resurrection", &Enemy2::Resurrection);
@@ -133,6 +136,7 @@ void Enemy2::update() {
     timethink = random().range(2.1f, 10.f);
     if (drawClip()) crossFadeCurrent();
     panic = false;
+    charging = false;
   } else {
     timethink -= dt;
   }
@@ -190,6 +194,7 @@ void Enemy2::fixedUpdate() {
 void Enemy2::Panic(float _timethink) {
   if (panic) return;
   panic = true;
+  charging = false;
   drawTarget();
   // No cross-fade: the run clip follows when the playing clip ends, while the run speed
   // applies at once because speed follows the name.
@@ -202,6 +207,19 @@ void Enemy2::Attack(float _timethink) {
   timethink = _timethink;
   setCurrent(runAnimName);
   crossFadeCurrent();
+  // Every check inside the range renews the charge; only its start roars.
+  if (!charging) {
+    charging = true;
+    if (chargeSound) {
+      auto* source = getComponent<AudioSource>();
+      if (!source) {
+        source = gameObject().addComponent<AudioSource>();
+        source->playOnAwake = false;
+      }
+      source->clip = chargeSound;
+      source->play();
+    }
+  }
 }
 
 void Enemy2::CloserAttack(float _timethink) {
@@ -228,8 +246,10 @@ void Enemy2::ApplyDamage(int damage, Vec3 /*velosity*/) {
     r->setDrag(10.f);
     r->setConstraints(RigidbodyConstraints::None);
   }
+  charging = false;
   if (CapsuleCollider* c = body.get()) {
     c->setIsTrigger(true);
+    if (radiusBeforeDeath_ < 0.f) radiusBeforeDeath_ = c->radius();
     c->setRadius(c->radius() * 1.5f);
   }
 }
@@ -265,10 +285,12 @@ void Enemy2::Resurrection() {
   }
   if (CapsuleCollider* c = body.get()) {
     c->setIsTrigger(false);
-    c->setRadius(c->radius() / 1.5f);
+    if (radiusBeforeDeath_ >= 0.f) c->setRadius(radiusBeforeDeath_);
+    radiusBeforeDeath_ = -1.f;
   }
   if (drawClip()) crossFadeCurrent();
   panic = false;
+  charging = false;
 }
 
 }  // namespace sv::game

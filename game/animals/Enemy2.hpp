@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/animals/Animal.hpp"
+#include "platform/audio/AudioClip.hpp"
 #include "platform/core/Component.hpp"
 #include "platform/core/Name.hpp"
 #include "platform/core/Object.hpp"
@@ -50,6 +51,8 @@ class Enemy2 : public Behaviour {
   std::string attackAnimName;
   // Solid while alive; an enlarged trigger while dead.
   Ref<CapsuleCollider> body;
+  // The lion's warning: played once when a charge at the player starts (empty: silent).
+  AudioClipRef chargeSound;
 
   // Subtracts damage; at zero or below the animal dies. velosity is ignored here.
   void ApplyDamage(int damage, Vec3 velosity);
@@ -65,6 +68,9 @@ class Enemy2 : public Behaviour {
   bool isPanicking() const { return panic; }
   bool isStarted() const { return started; }
   bool collected() const { return getAnimal; }
+  // A lion running at the player: from the charge's start until its next own choice, a
+  // flight, its death or respawn.
+  bool isCharging() const { return charging; }
 
   void awake() override;
   void start() override;
@@ -111,6 +117,11 @@ class Enemy2 : public Behaviour {
   std::string playerTag = "PlayerFPS";
   Name playerTagName_;
   bool getAnimal = false;
+  bool charging = false;
+  // The body's radius before death enlarged it; below 0 while the body is not enlarged.
+  // Respawn puts this back rather than dividing, so an animal collected alive (never
+  // enlarged) keeps its size however often it comes back.
+  float radiusBeforeDeath_ = -1.f;
   bool warnedNoClips_ = false;
 };
 

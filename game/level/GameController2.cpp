@@ -147,8 +147,9 @@ void GameController2::start() {
 void GameController2::update() {
   if (duplicate_) return;
   const Input& input = world().service<Input>();
-  if (input.getKeyUp(Key::Q)) ExitCar();
-  if (input.getKeyUp(Key::E)) EnterCar();
+  // Q and E by default; the action table may bind them elsewhere.
+  if (input.getButtonUp(action::LeaveCar)) ExitCar();
+  if (input.getButtonUp(action::EnterCar)) EnterCar();
   if (playerInCar)
     if (GameObject* p = playerFirstPerson.get())
       if (const Transform* exit = exitPoint_.get()) p->transform().setPosition(exit->position());

@@ -47,7 +47,7 @@ void HowTo::onGui() {
     camera = world().findObjectOfType<ActionCamera>();
     camera_ = camera;
   }
-  if (!camera || !world().service<Input>().getKeyDown(Key::F)) return;
+  if (!camera || !world().service<Input>().getButtonDown(action::BulletAction)) return;
   // An index at or past the last preset wraps to random; testing before adding keeps a
   // designer's huge index from overflowing.
   if (camera->presetIndex >= camera->presetCount() - 1) {

@@ -17,7 +17,8 @@ constexpr std::string_view kKeyNames[] = {
     "9",      "Space",  "Escape", "Enter",  "Tab",    "Backspace", "Left",   "Right",      "Up",
     "Down",   "LeftShift", "RightShift", "LeftControl", "RightControl", "LeftAlt", "RightAlt", "F1", "F2",
     "F3",     "F4",     "F5",     "F6",     "F7",     "F8",     "F9",        "F10",        "F11",
-    "F12",    "Mouse0", "Mouse1", "Mouse2",
+    "F12",    "Mouse0", "Mouse1", "Mouse2", "PadA", "PadB", "PadX", "PadY", "PadStart", "PadBack",
+    "PadLeftShoulder", "PadRightShoulder", "PadLeftStick", "PadRightStick", "PadUp", "PadDown", "PadLeft", "PadRight",
 };
 static_assert(std::size(kKeyNames) == static_cast<std::size_t>(Key::Count));
 
@@ -38,66 +39,87 @@ std::string_view keyName(Key key) {
   return i < std::size(kKeyNames) ? kKeyNames[i] : "None";
 }
 
-Input::Input(World&) {
-  bindButton("Jump", Key::Space);
-  bindButton("HandBrake", Key::Space);
-  bindButton("Fire1", Key::Mouse0);
-  bindButton("Fire1", Key::LeftControl);
-  bindButton("Fire2", Key::Mouse1);
-  bindButton("Submit", Key::Enter);
-  bindButton("Cancel", Key::Escape);
-  bindAxis("Horizontal", Key::A, Key::D);
-  bindAxis("Horizontal", Key::Left, Key::Right);
-  bindAxis("Vertical", Key::S, Key::W);
-  bindAxis("Vertical", Key::Down, Key::Up);
+Input::Input(World&) {}
+
+void Input::bindButton(std::string_view name, Key key) {
+  actions_.add(name, ActionKind::Button);
+  actions_.bind(name, Binding::ofKey(key));
 }
 
 void Input::bindAxis(std::string_view name, Key negative, Key positive) {
-  auto& keys = axes_[Name(name).id()].keys;
-  if (std::find(keys.begin(), keys.end(), std::pair{negative, positive}) == keys.end()) keys.emplace_back(negative, positive);
+  actions_.add(name, ActionKind::Axis);
+  actions_.bind(name, Binding::ofKeys(negative, positive));
+}
+
+void Input::analogEvent(Analog source, float value) {
+  if (source == Analog::None || source == Analog::Count) return;
+  pendingAnalog_[static_cast<std::size_t>(source)] = std::isfinite(value) ? std::clamp(value, -1.f, 1.f) : 0.f;
 }
 
 void Input::axisEvent(std::string_view name, float value) {
-  axes_[Name(name).id()].pendingAnalog = std::isfinite(value) ? std::clamp(value, -1.f, 1.f) : 0.f;
+  actions_.add(name, ActionKind::Axis);
+  scripted_[Name(name).id()].pendingAnalog = std::isfinite(value) ? std::clamp(value, -1.f, 1.f) : 0.f;
 }
 
-float Input::getAxis(std::string_view name) const { return getAxis(Name::find(name)); }
-
-float Input::getAxis(Name name) const {
-  if (name.empty()) return 0.f;
-  auto it = axes_.find(name.id());
-  return it == axes_.end() ? 0.f : it->second.value;
+void Input::buttonEvent(std::string_view name, bool pressed) {
+  actions_.add(name, ActionKind::Button);
+  Scripted& b = scripted_[Name(name).id()];
+  if (pressed) {
+    if (b.held++ == 0) b.down = true;
+  } else if (b.held > 0 && --b.held == 0) {
+    b.up = true;
+  }
 }
 
-bool Input::getButton(Name name) const {
-  if (name.empty()) return false;
-  auto it = buttons_.find(name.id());
-  return it != buttons_.end() && it->second.held;
+const ActionState& Input::action(Name name) const {
+  static const ActionState kNone;
+  if (name.empty()) return kNone;
+  auto it = index_.find(name.id());
+  return it == index_.end() ? kNone : states_[it->second];
 }
 
-void Input::bindButton(std::string_view name, Key key) {
-  auto& keys = buttons_[Name(name).id()].keys;
-  if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
-}
-
-const Input::ButtonState* Input::button(std::string_view name) const {
-  Name n = Name::find(name);
-  if (n.empty()) return nullptr;
-  auto it = buttons_.find(n.id());
-  return it == buttons_.end() ? nullptr : &it->second;
-}
-
-bool Input::getButton(std::string_view name) const {
-  const ButtonState* b = button(name);
-  return b && b->held;
-}
-bool Input::getButtonDown(std::string_view name) const {
-  const ButtonState* b = button(name);
-  return b && b->down;
-}
-bool Input::getButtonUp(std::string_view name) const {
-  const ButtonState* b = button(name);
-  return b && b->up;
+void Input::evaluate(const ActionInfo& info, ActionState& st, const Scripted* scripted) const {
+  bool held = false, down = false, up = false;
+  float value = 0.f;
+  for (const Binding& b : info.bindings) {
+    float v = 0.f;
+    if (b.analog != Analog::None) {
+      v = analogValue(b.analog) * b.scale;
+    } else {
+      if (b.key != Key::None) {
+        v += held_[idx(b.key)] ? 1.f : 0.f;
+        down |= down_[idx(b.key)];
+        up |= up_[idx(b.key)];
+      }
+      if (b.negative != Key::None) {
+        v -= held_[idx(b.negative)] ? 1.f : 0.f;
+        down |= down_[idx(b.negative)];
+        up |= up_[idx(b.negative)];
+      }
+    }
+    value += v;
+    held |= info.kind == ActionKind::Button ? v > 0.5f : v != 0.f;
+  }
+  if (scripted) {
+    held |= scripted->held > 0;
+    down |= scripted->down;
+    up |= scripted->up;
+    value += scripted->analog;
+  }
+  if (info.kind == ActionKind::Button) {
+    // Another binding still held: the action was not released. A press that was let go
+    // before this frame counts as held for this one frame, so a reader of held sees it.
+    st.down = down && !st.boundHeld;
+    st.up = up && !held;
+    st.held = held || st.down;
+    st.value = st.held ? 1.f : 0.f;
+    st.boundHeld = held;
+  } else {
+    st.down = down;
+    st.up = up;
+    st.held = held || value != 0.f;
+    st.value = info.clamped ? std::clamp(value, -1.f, 1.f) : value;
+  }
 }
 
 void Input::keyEvent(Key k, bool pressed) {
@@ -110,20 +132,15 @@ void Input::keyEvent(Key k, bool pressed) {
   pendingHeld_[idx(k)] = pressed;
 }
 
-void Input::buttonEvent(std::string_view name, bool pressed) {
-  ButtonState& b = buttons_[Name(name).id()];
-  if (pressed) {
-    if (b.scriptHeld++ == 0) b.scriptDown = true;
-  } else if (b.scriptHeld > 0 && --b.scriptHeld == 0) {
-    b.scriptUp = true;
-  }
-}
-
 void Input::touchBegin(int id, Vec2 p) { pendingTouches_.push_back({TouchEvent::Begin, id, p}); }
 void Input::touchMove(int id, Vec2 p) { pendingTouches_.push_back({TouchEvent::Move, id, p}); }
 void Input::touchEnd(int id) { pendingTouches_.push_back({TouchEvent::End, id, {}}); }
 void Input::touchCancel(int id) { pendingTouches_.push_back({TouchEvent::Cancel, id, {}}); }
 void Input::mouseMove(Vec2 p) { pendingMouse_ = p; }
+void Input::mouseWarp(Vec2 p) {
+  pendingWarp_ += p - pendingMouse_;
+  pendingMouse_ = p;
+}
 
 void Input::input(World&) {
   // Keys: a press and release between two frames still shows as down and up in one frame.
@@ -132,27 +149,6 @@ void Input::input(World&) {
   held_ = pendingHeld_;
   pendingDown_.reset();
   pendingUp_.reset();
-
-  for (auto& [id, a] : axes_) {
-    a.analog = a.pendingAnalog;
-    float keys = 0.f;
-    for (auto [neg, pos] : a.keys) keys += (held_[idx(pos)] ? 1.f : 0.f) - (held_[idx(neg)] ? 1.f : 0.f);
-    a.value = std::clamp(a.analog + std::clamp(keys, -1.f, 1.f), -1.f, 1.f);
-  }
-
-  for (auto& [id, b] : buttons_) {
-    bool held = b.scriptHeld > 0, down = b.scriptDown, up = b.scriptUp;
-    for (Key k : b.keys) {
-      held |= held_[idx(k)];
-      down |= down_[idx(k)];
-      up |= up_[idx(k)];
-    }
-    // Another key of the same button still held: the button was not released.
-    b.down = down && !b.held;
-    b.up = up && !held;
-    b.held = held;
-    b.scriptDown = b.scriptUp = false;
-  }
 
   // Touches that ended last frame are gone; the others become stationary until moved.
   std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
@@ -190,6 +186,39 @@ void Input::input(World&) {
   mouse_ = pendingMouse_;
   scroll_ = pendingScroll_;
   pendingScroll_ = 0.f;
+
+  analog_ = pendingAnalog_;
+  const Vec2 travel = mouseDelta_ - pendingWarp_ + pendingMotion_;
+  pendingMotion_ = pendingWarp_ = Vec2(0.f);
+  analog_[static_cast<std::size_t>(Analog::MouseX)] = travel.x;
+  analog_[static_cast<std::size_t>(Analog::MouseY)] = travel.y;
+  analog_[static_cast<std::size_t>(Analog::Wheel)] = scroll_;
+
+  const auto& list = actions_.list();
+  if (indexedVersion_ != actions_.version() || scriptedOf_.size() != list.size() || scriptedCount_ != scripted_.size()) {
+    // Rebinding keeps each action's state; a new or removed action starts afresh.
+    std::vector<ActionState> kept(list.size());
+    std::unordered_map<std::uint32_t, std::size_t> index;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      std::uint32_t id = Name(list[i].name).id();
+      if (auto it = index_.find(id); it != index_.end()) kept[i] = states_[it->second];
+      index.emplace(id, i);
+    }
+    states_ = std::move(kept);
+    index_ = std::move(index);
+    indexedVersion_ = actions_.version();
+    // Map nodes stay put when the map grows, so these pointers hold until it changes again.
+    scriptedOf_.assign(list.size(), nullptr);
+    for (auto& [sid, sc] : scripted_)
+      if (auto it = index_.find(sid); it != index_.end()) scriptedOf_[it->second] = &sc;
+    scriptedCount_ = scripted_.size();
+  }
+  for (auto& [id, sc] : scripted_) sc.analog = sc.pendingAnalog;
+  for (std::size_t i = 0; i < list.size(); ++i) evaluate(list[i], states_[i], scriptedOf_[i]);
+  for (auto& [id, sc] : scripted_) sc.down = sc.up = false;
+
+  pointerClaimed_ = pointerClaim_;
+  pointerClaim_ = false;
 }
 
 }  // namespace sv

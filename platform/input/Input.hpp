@@ -1,7 +1,10 @@
 #pragma once
-// The input model: keys, named buttons, touches and the mouse. A backend (the desktop
-// window) or a script feeds events at any time; they become the current input at the
-// input phase of the next frame, so every behaviour of one frame sees the same input.
+// The input model: keys, touches, the mouse, a game controller's sticks, and the table of
+// named actions and axes over them (Actions.hpp). A backend (the desktop window) or a script
+// feeds raw device events at any time; they become the current input at the input phase of
+// the next frame, so every behaviour of one frame sees the same input. A press and release
+// between two frames still shows as a press (down, and held for that frame), so a quick tap
+// of Jump is never lost.
 //
 // Screen positions are in pixels from the bottom-left corner.
 #include <array>
@@ -14,27 +17,13 @@
 
 #include "platform/core/Name.hpp"
 #include "platform/core/System.hpp"
+#include "platform/input/Actions.hpp"
+#include "platform/input/Keys.hpp"
 #include "platform/math/Vector.hpp"
 
 namespace sv {
 
 class World;
-
-enum class Key : std::uint8_t {
-  None,
-  A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-  Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
-  Space, Escape, Enter, Tab, Backspace,
-  Left, Right, Up, Down,
-  LeftShift, RightShift, LeftControl, RightControl, LeftAlt, RightAlt,
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-  Mouse0, Mouse1, Mouse2,  // mouse buttons count as keys for named buttons
-  Count
-};
-
-// "E", "Escape", "Space", "LeftShift", "Up", "7", "F1", "Mouse0"; nullopt for anything else.
-std::optional<Key> keyFromName(std::string_view name);
-std::string_view keyName(Key key);
 
 enum class TouchPhase : std::uint8_t { Began, Moved, Stationary, Ended, Canceled };
 
@@ -55,18 +44,23 @@ class Input final : public System {
   bool getKey(Key k) const { return held_[idx(k)]; }
   bool getKeyDown(Key k) const { return down_[idx(k)]; }
   bool getKeyUp(Key k) const { return up_[idx(k)]; }
-  // Named buttons ("Jump", "Fire1"): held, pressed or released through any key bound to
-  // them, or pressed directly by a script.
-  bool getButton(std::string_view name) const;
-  bool getButtonDown(std::string_view name) const;
-  bool getButtonUp(std::string_view name) const;
-  // Named axes ("Horizontal", "Vertical") in [-1, 1]: the keys bound to either end (held
-  // keys give -1 or 1) plus the analog value a backend or script gave (a game pad's
-  // stick), clamped. 0 for an axis nobody bound or fed.
-  float getAxis(std::string_view name) const;
+  // Actions of the table by name: buttons ("Jump", "Fire") held, pressed or released
+  // through any of their bindings or pressed directly by a script; axes ("MoveY",
+  // "Horizontal") as the sum of their bindings plus the analog value a script gave
+  // (clamped to -1..1 unless the action is unclamped). False or 0 for an unknown name.
+  bool getButton(std::string_view name) const { return action(Name::find(name)).held; }
+  bool getButtonDown(std::string_view name) const { return action(Name::find(name)).down; }
+  bool getButtonUp(std::string_view name) const { return action(Name::find(name)).up; }
+  float getAxis(std::string_view name) const { return action(Name::find(name)).value; }
   // The same by interned name, for readers that ask every frame.
-  float getAxis(Name name) const;
-  bool getButton(Name name) const;
+  float getAxis(Name name) const { return action(name).value; }
+  bool getButton(Name name) const { return action(name).held; }
+  const ActionState& action(Name name) const;
+  // A reader that turns the view with the mouse's motion (the player on foot) says so every
+  // frame; the desktop then locks the pointer to the window. True when someone claimed it
+  // during the last frame.
+  void claimPointer() { pointerClaim_ = true; }
+  bool pointerClaimed() const { return pointerClaimed_; }
   const std::vector<Touch>& touches() const { return touches_; }
   int touchCount() const { return static_cast<int>(touches_.size()); }
   Vec2 mousePosition() const { return mouse_; }
@@ -76,50 +70,67 @@ class Input final : public System {
   bool getMouseButtonDown(int b) const { return b >= 0 && b < 3 && getKeyDown(static_cast<Key>(idx(Key::Mouse0) + b)); }
   bool getMouseButtonUp(int b) const { return b >= 0 && b < 3 && getKeyUp(static_cast<Key>(idx(Key::Mouse0) + b)); }
 
-  // ---- configuration
-  // Binds a key to a named button (several keys may share one button).
+  // ---- configuration: the action table, the one place bindings live
+  InputActions& actions() { return actions_; }
+  const InputActions& actions() const { return actions_; }
+  // Shorthands: a key for a button action, a pair of keys for the two ends of an axis.
   void bindButton(std::string_view name, Key key);
-  // Binds a pair of keys to the two ends of a named axis (several pairs may share one axis).
   void bindAxis(std::string_view name, Key negative, Key positive);
 
   // ---- feeding (backend or script, between frames)
   void keyEvent(Key k, bool pressed);
-  void buttonEvent(std::string_view name, bool pressed);
   void touchBegin(int fingerId, Vec2 position);
   void touchMove(int fingerId, Vec2 position);
   void touchEnd(int fingerId);
   void touchCancel(int fingerId);
   void mouseMove(Vec2 position);
+  // Puts the pointer somewhere without the jump counting as the mouse's travel (a window
+  // that takes the pointer centres it).
+  void mouseWarp(Vec2 position);
   void scroll(float delta) { pendingScroll_ += delta; }
-  // The analog part of an axis; it holds until fed again (a stick at rest feeds 0).
+  // Pointer travel that does not move the pointer (a window that holds the pointer while the
+  // mouse turns the view): pixels, x right, y up. Counts for MouseX / MouseY.
+  void mouseMotion(Vec2 delta) { pendingMotion_ += delta; }
+  // A stick or trigger of the game controller; it holds until fed again (a stick at rest
+  // feeds 0). Non-finite values count as 0. Wheel and mouse motion come through scroll()
+  // and the mouse calls instead.
+  void analogEvent(Analog source, float value);
+  // The analog part of an axis action, given by a script; it holds until fed again.
   // Non-finite values count as 0.
   void axisEvent(std::string_view name, float value);
+  // Presses (or releases) a button action directly, as a script does.
+  void buttonEvent(std::string_view name, bool pressed);
 
  private:
   static constexpr std::size_t kKeys = static_cast<std::size_t>(Key::Count);
   static std::size_t idx(Key k) { return static_cast<std::size_t>(k); }
-  struct ButtonState {
-    std::vector<Key> keys;
-    bool held = false, down = false, up = false;
-    int scriptHeld = 0;
-    bool scriptDown = false, scriptUp = false;
+  // What scripts fed an action directly, by interned name.
+  struct Scripted {
+    int held = 0;
+    bool down = false, up = false;
+    float analog = 0.f, pendingAnalog = 0.f;
   };
+  void evaluate(const ActionInfo& info, ActionState& st, const Scripted* scripted) const;
+  float analogValue(Analog a) const { return analog_[static_cast<std::size_t>(a)]; }
   struct TouchEvent {
     enum Kind { Begin, Move, End, Cancel } kind;
     int fingerId;
     Vec2 position;
   };
-  const ButtonState* button(std::string_view name) const;
-  struct AxisState {
-    std::vector<std::pair<Key, Key>> keys;  // negative, positive
-    float analog = 0.f, pendingAnalog = 0.f;
-    float value = 0.f;
-  };
-
   std::bitset<kKeys> held_, down_, up_;
   std::bitset<kKeys> pendingDown_, pendingUp_, pendingHeld_;
-  std::unordered_map<std::uint32_t, ButtonState> buttons_;  // by interned name
-  std::unordered_map<std::uint32_t, AxisState> axes_;       // by interned name
+  InputActions actions_;
+  // State per action of the table, in its order, and the index by interned name; rebuilt
+  // when the table changes (rarely: an options screen), not every frame.
+  std::vector<ActionState> states_;
+  std::unordered_map<std::uint32_t, std::size_t> index_;
+  unsigned indexedVersion_ = ~0u;
+  std::unordered_map<std::uint32_t, Scripted> scripted_;
+  std::vector<Scripted*> scriptedOf_;  // per action: what scripts fed it, or null
+  std::size_t scriptedCount_ = 0;
+  std::array<float, static_cast<std::size_t>(Analog::Count)> analog_{}, pendingAnalog_{};
+  Vec2 pendingMotion_{0.f}, pendingWarp_{0.f};
+  bool pointerClaim_ = false, pointerClaimed_ = false;
   std::vector<Touch> touches_;
   std::vector<TouchEvent> pendingTouches_;
   Vec2 mouse_{0.f}, pendingMouse_{0.f}, mouseDelta_{0.f};

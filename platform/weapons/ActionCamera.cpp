@@ -14,6 +14,7 @@ void ActionCamera::describe(Describe<ActionCamera>& d) {
       .field("lookAtRoot", &ActionCamera::lookAtRoot)
       .field("lookAtTarget", &ActionCamera::lookAtTarget)
       .field("cameraObject", &ActionCamera::cameraObject)
+      .field("flightSeconds", &ActionCamera::flightSeconds)
       .method("Stop", &ActionCamera::Stop);
 }
 
@@ -27,7 +28,9 @@ const ActionPreset& ActionCamera::activePreset() const {
   return kDefault;
 }
 
-void ActionCamera::play(GameObject& root, Vec3 shot) {
+void ActionCamera::play(GameObject& root, Vec3 shot) { play(root, shot, root.transform().position()); }
+
+void ActionCamera::play(GameObject& root, Vec3 shot, Vec3 from) {
   if (!isActiveAndEnabled()) return;
   lookAtRoot = &root;
   lookAtTarget = &root;
@@ -41,7 +44,11 @@ void ActionCamera::play(GameObject& root, Vec3 shot) {
   Vec3 flat{shot.x, 0.f, shot.z};
   shot_ = sqrLength(flat) > 1e-8f ? normalized(flat) : vec3::forward;
   orbit_ = 0.f;
-  endTime_ = time().time + activePreset().duration;
+  from_ = isFinite(from) ? from : root.transform().position();
+  const float flight = std::isfinite(flightSeconds) && flightSeconds > 0.f ? flightSeconds : 0.f;
+  startTime_ = time().time;
+  flightEnd_ = startTime_ + flight;
+  endTime_ = flightEnd_ + activePreset().duration;
   playing_ = true;
   if (GameObject* cam = cameraObject.get()) cam->setActive(true);
   lateUpdate();
@@ -61,9 +68,18 @@ void ActionCamera::lateUpdate() {
     return;
   }
   const ActionPreset& p = activePreset();
+  Vec3 at = target->transform().position();
+  if (time().time < flightEnd_) {
+    // Riding just behind the bullet, a little above its path, eyes on the target.
+    const double span = flightEnd_ - startTime_;
+    const float f = span > 0.0 ? static_cast<float>((time().time - startTime_) / span) : 1.f;
+    const Vec3 end = at - shot_ * 2.f + Vec3(0.f, 0.3f, 0.f);
+    transform().setPosition(from_ + (end - from_) * (f * f * (3.f - 2.f * f)));
+    if (sqrLength(at - transform().position()) > 1e-6f) transform().lookAt(at);
+    return;
+  }
   if (std::isfinite(p.orbitSpeed)) orbit_ = std::fmod(orbit_ + p.orbitSpeed * time().deltaTime, 360.f);
   Quat frame = Quat::angleAxis(orbit_, vec3::up) * Quat::lookRotation(shot_);
-  Vec3 at = target->transform().position();
   transform().setPosition(at + frame * p.offset);
   transform().lookAt(at);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The bullet-action camera: after a telling hit it frames what was hit for a short while,
+// The bullet-action camera: after a telling hit it first follows the bullet's path from where
+// it was fired to what it hit (flightSeconds), then frames what was hit for a short while,
 // from one of its presets. The preset index picks one; -1 picks one at random for each
 // action. While an action plays the camera object (if set) is shown, then hidden again.
 //
@@ -34,9 +35,11 @@ class ActionCamera : public Behaviour {
   Ref<GameObject> lookAtRoot;
   Ref<GameObject> lookAtTarget;
   Ref<GameObject> cameraObject;  // shown only while an action plays
+  float flightSeconds = 0.5f;    // seconds of scaled time along the bullet's path; 0: none
 
-  // Starts an action about `root` (also the first look-at target), seen along `shot`.
-  // Nothing while the component is disabled.
+  // Starts an action about `root` (also the first look-at target), seen along `shot`, the
+  // bullet having left from `from`. Nothing while the component is disabled.
+  void play(GameObject& root, Vec3 shot, Vec3 from);
   void play(GameObject& root, Vec3 shot);
   void stop();
   bool playing() const { return playing_; }
@@ -54,7 +57,8 @@ class ActionCamera : public Behaviour {
 
   bool playing_ = false;
   int playingPreset_ = -1;
-  double endTime_ = 0.0;
+  double endTime_ = 0.0, flightEnd_ = 0.0, startTime_ = 0.0;
+  Vec3 from_{0.f};
   float orbit_ = 0.f;
   Vec3 shot_{0.f, 0.f, 1.f};
 };

@@ -37,11 +37,17 @@ bool Bullet::fire(GameObject* shooter) {
       body->addForceAtPosition(dir * static_cast<float>(hitForce), h.point, ForceMode::Impulse);
     if (GameObject* target = h.gameObject()) {
       auto reactions = target->getComponents<HitReaction>();
-      for (HitReaction* r : reactions) r->onHit(h, *this);
-      if (actionCamera) {
+      HitReaction* marking = nullptr;
+      for (HitReaction* r : reactions) {
+        r->onHit(h, *this);
+        if (r->marksHit && !marking) marking = r;
+      }
+      marked_ = marking != nullptr;
+      // Only a telling hit is worth the show: not every bullet in the dust.
+      if (actionCamera && marking) {
         if (auto* cam = world().findObjectOfType<ActionCamera>()) {
-          GameObject* about = reactions.empty() ? target : reactions.front()->root.get();
-          cam->play(about ? *about : *target, dir);
+          GameObject* about = marking->root.get();
+          cam->play(about ? *about : *target, dir, transform().position());
         }
       }
     }

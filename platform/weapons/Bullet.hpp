@@ -20,7 +20,9 @@ class Bullet : public Behaviour {
   int hitForce = 100;
   float range = 500.f;    // metres
   float lifeTime = 0.f;   // seconds the bullet object stays after flying; 0: removed at once
-  bool actionCamera = false;  // a hit hands the scene's action camera the hit object
+  // A hit on a reaction that marks hits hands the scene's action camera the hit object,
+  // which follows the bullet from where it started.
+  bool actionCamera = false;
 
   // Flies now unless it already has: casts the ray and calls the hit reactions. `shooter`
   // is the topmost object whose colliders the ray ignores (empty: none). Returns whether it
@@ -28,6 +30,8 @@ class Bullet : public Behaviour {
   bool fire(GameObject* shooter = nullptr);
   bool hasFlown() const { return flown_; }
   bool hit() const { return hit_; }
+  // It hit a reaction that marks hits (an animal's zone, say): the gun shows its hit marker.
+  bool markedHit() const { return marked_; }
   // Unit vector the bullet flies along.
   Vec3 direction() const;
   Vec3 hitPoint() const { return hitPoint_; }
@@ -37,7 +41,7 @@ class Bullet : public Behaviour {
   static void describe(Describe<Bullet>& d);
 
  private:
-  bool flown_ = false, hit_ = false;
+  bool flown_ = false, hit_ = false, marked_ = false;
   Vec3 hitPoint_{0.f};
 };
 

@@ -124,6 +124,8 @@ void FirstPersonController::describe(Describe<FirstPersonController>& d) {
       .field("center", &FirstPersonController::center)
       .field("moveDirection", &FirstPersonController::moveDirection)
       .field("jump", &FirstPersonController::jump)
+      .state("pitch", &FirstPersonController::pitch_)
+      .method("StopFalling", &FirstPersonController::StopFalling)
       .method("Move", &FirstPersonController::Move)
       .method("Jump", &FirstPersonController::Jump);
 }
@@ -164,7 +166,9 @@ void FirstPersonController::fixedUpdate() {
   horizontal.y = 0.f;
 
   bool wasGrounded = grounded_;
-  if (wasGrounded && jump) verticalSpeed_ = std::isfinite(jumpSpeed) ? jumpSpeed : 0.f;
+  const bool wantsJump = jump || jumpLatched_;
+  jumpLatched_ = false;
+  if (wasGrounded && wantsJump) verticalSpeed_ = std::isfinite(jumpSpeed) ? jumpSpeed : 0.f;
   if (!wasGrounded || verticalSpeed_ > 0.f) verticalSpeed_ -= (std::isfinite(gravity) ? gravity : 0.f) * dt;
   Vec3 pos = self.position();
   if (!isFinite(pos)) return;

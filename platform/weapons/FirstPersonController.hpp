@@ -32,6 +32,14 @@ class FirstPersonController : public Behaviour {
   Vec3 moveDirection{0.f};
   // The character jumps whenever it stands on the ground while this is set.
   bool jump = false;
+  // Sets jump; a jump asked for is also kept for the next fixed step, so that a press
+  // shorter than a frame still jumps in a frame that had no fixed step.
+  void setJump(bool on) {
+    jump = on;
+    if (on) jumpLatched_ = true;
+  }
+  // Forgets the fall (after the character was put somewhere else).
+  void stopFalling() { verticalSpeed_ = 0.f; }
   // Turns the view by (yaw, pitch) degrees now; positive pitch looks down.
   void aim(Vec2 degrees);
   void move(Vec3 localDirection) { moveDirection = localDirection; }
@@ -64,8 +72,10 @@ class FirstPersonController : public Behaviour {
   struct Sweeper;
   void Move(Vec3 d) { move(d); }
   void Jump(bool on) { jump = on; }
+  void StopFalling() { stopFalling(); }
 
   bool grounded_ = false;
+  bool jumpLatched_ = false;
   float verticalSpeed_ = 0.f;
   float pitch_ = 0.f;
   std::unique_ptr<Sweeper> sweeper_;  // the capsule shape the sweeps use, kept between steps

@@ -14,7 +14,8 @@ void HitReaction::describe(Describe<HitReaction>& d) {
   d.field("root", &HitReaction::root)
       .field("impactEffect", &HitReaction::impactEffect)
       .field("impactLifeTime", &HitReaction::impactLifeTime)
-      .field("hitSounds", &HitReaction::hitSounds);
+      .field("hitSounds", &HitReaction::hitSounds)
+      .field("marksHit", &HitReaction::marksHit);
 }
 
 void HitReaction::awake() {

@@ -28,6 +28,7 @@ class HitReaction : public Behaviour {
   TemplateRef impactEffect;        // made at the hit point, facing out of the surface
   float impactLifeTime = 3.f;      // seconds the effect stays; 0 or less: it stays
   std::vector<AudioClipRef> hitSounds;  // one at random per hit sound
+  bool marksHit = false;  // a hit here shows the shooter's hit marker and may start the action camera
 
   // A bullet hit this object's collider. The base makes the impact effect at the hit point
   // (as a child of the hit object, so that it moves with it).

@@ -75,17 +75,26 @@ KINDS = [
 ]
 
 
+# What a bullet in an animal shows and sounds like, and that it counts as a hit for the
+# shooter's marker and the bullet-action camera.
+ZONE = {"impactEffect": "impact-blood", "impactLifeTime": 0.6, "hitSounds": ["hit_flesh"], "marksHit": True}
+
+
 def gameplay(kind, Name, L, H, hp, walk, run, maxRange, award):
     """The template without its model: what the hunting level plays with."""
     r = round(H * 0.45, 3)
     length = round(max(L, 2 * r), 3)
     legH = round(H * 0.45, 3)
     step = round(0.6 + L * 0.15, 2)  # a bigger beast takes longer strides
+    # Every movement clip plays one cycle and ends: the animal's frame step starts its current
+    # clip again whenever none plays, and that is also the moment a flight's run clip takes
+    # over from the clip that was playing. A looping clip would never end, and a fleeing
+    # animal would glide at run speed in its grazing pose.
     clips = [
-        {"name": "idle", "length": 2.0, "wrap": "Loop"},
-        {"name": "graze", "length": 3.0, "wrap": "Loop"},
-        {"name": "walk", "length": step, "wrap": "Loop"},
-        {"name": "run", "length": round(step * 0.5, 2), "wrap": "Loop"},
+        {"name": "idle", "length": 2.0, "wrap": "Once"},
+        {"name": "graze", "length": 3.0, "wrap": "Once"},
+        {"name": "walk", "length": step, "wrap": "Once"},
+        {"name": "run", "length": round(step * 0.5, 2), "wrap": "Once"},
         {"name": "death", "length": 1.5, "wrap": "Clamp"},
     ]
     e2 = {"type": "Enemy2", "animal": kind, "Myself": f"{Name}/Model", "walkSpeed": walk, "runSpeed": run,
@@ -97,11 +106,12 @@ def gameplay(kind, Name, L, H, hp, walk, run, maxRange, award):
         clips.append({"name": "attack", "length": 0.8, "wrap": "Once"})
         e2["attackRange"] = 3
         e2["attackAnimName"] = "attack"
+        e2["chargeSound"] = "roar"
     headR = round(max(0.12, H * 0.18), 3)
     neckUp = 1.0 if kind == "giraffe" else 0.15
     head = {"name": "Head", "position": [0, round(H + neckUp * H * 0.3, 3), round(L / 2 + headR * 0.6, 3)],
             "components": [{"type": "SphereCollider", "radius": headR},
-                           {"type": "Hit_Head", "root": Name}],
+                           dict(ZONE, type="Hit_Head", root=Name)],
             "scale": [1, 1, 1]}
     obj = {"name": Name, "tag": "Enemy",
            "components": [
@@ -109,7 +119,7 @@ def gameplay(kind, Name, L, H, hp, walk, run, maxRange, award):
                 "constraints": ["FreezeRotationX", "FreezeRotationZ"]},
                {"type": "CapsuleCollider", "direction": "Z", "radius": r, "height": length,
                 "center": [0, round(H * 0.6, 3), 0]},
-               {"type": "Hit_Body", "root": Name},
+               dict(ZONE, type="Hit_Body", root=Name),
                e2],
            "children": [None, head,
                         # Solid under the body, so that a carcass (whose body is a trigger)
@@ -634,6 +644,11 @@ def main():
         dump(os.path.join(root, "materials", f"fur-{kind}.json"), {"color": colour})
         obj, clips, headPos = gameplay(kind, Name, L, H, hp, walk, run, maxRange, award)
         m = Model(kind, L, H, headPos)
+        # The torso stands for the whole animal to the cameras: while none sees it (the
+        # player's view or the map's), the animal stops thinking.
+        torso = m.parts[0]
+        assert torso["name"] == "Torso"
+        torso["components"].append({"type": "RenderOptimizer", "enemy": Name})
         for c in clips:
             c["curves"] = m.curves(c["name"], c["length"])
         obj["children"][0] = {"name": "Model",

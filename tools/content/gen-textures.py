@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the rifle's crosshair and scope overlay pictures into content/textures/.
+"""Writes the guns' crosshair, scope overlay, iron sights and hit marker into content/textures/.
 
 Run from the repository root: python3 tools/content/gen-textures.py
 Only the standard library: the PNGs are written by hand (RGBA, 8 bits per channel)."""
@@ -35,8 +35,8 @@ def crosshair(x, y, size=48, gap=5, arm=14, thick=1):
     dx, dy = x - c, y - c
     on_h = abs(dy) <= thick and gap <= abs(dx) <= gap + arm
     on_v = abs(dx) <= thick and gap <= abs(dy) <= gap + arm
-    dot = dx * dx + dy * dy <= 1.5
-    if on_h or on_v or dot:
+    # no centre dot: what the player aims at stays in plain view
+    if on_h or on_v:
         return (255, 255, 255, 230)
     # a dark outline one pixel around the lines keeps them readable on the bright sky
     near_h = abs(dy) <= thick + 1 and gap - 1 <= abs(dx) <= gap + arm + 1
@@ -55,11 +55,36 @@ def scope(x, y, w=1280, h=720):
         return (0, 0, 0, 255)
     if d > r - 6:  # the tube's dark rim
         return (10, 10, 12, 255)
-    # reticle: thin lines through the centre, thick posts toward the rim
-    if abs(dy) <= 0.6 or abs(dx) <= 0.6:
+    # reticle: thin lines toward the centre, leaving the aim point itself clear, and thick
+    # posts toward the rim
+    if (abs(dy) <= 0.6 or abs(dx) <= 0.6) and d > 7:
         return (0, 0, 0, 220)
     if (abs(dy) <= 3 and abs(dx) > r * 0.55) or (abs(dx) <= 3 and dy > r * 0.55):
         return (0, 0, 0, 235)
+    return (0, 0, 0, 0)
+
+
+def sights(x, y, size=64):
+    """The second gun's bead sight: an open ring, nothing over the aim point."""
+    c = size / 2 - 0.5
+    d = math.hypot(x - c, y - c)
+    if 11 <= d <= 13:
+        return (255, 255, 255, 220)
+    if 10 <= d <= 14:
+        return (0, 0, 0, 140)
+    return (0, 0, 0, 0)
+
+
+def hit_marker(x, y, size=48, inner=7, outer=15):
+    """Four short diagonal strokes round the centre, shown for a moment after a hit."""
+    c = size / 2 - 0.5
+    dx, dy = abs(x - c), abs(y - c)
+    along = (dx + dy) / math.sqrt(2)
+    across = abs(dx - dy) / math.sqrt(2)
+    if inner <= along <= outer and across <= 1.2:
+        return (255, 255, 255, 255)
+    if inner - 1 <= along <= outer + 1 and across <= 2.4:
+        return (0, 0, 0, 160)
     return (0, 0, 0, 0)
 
 
@@ -67,6 +92,8 @@ def main():
     os.makedirs(OUT, exist_ok=True)
     write_png(os.path.join(OUT, 'crosshair.png'), 48, 48, crosshair)
     write_png(os.path.join(OUT, 'scope.png'), 1280, 720, scope)
+    write_png(os.path.join(OUT, 'sights.png'), 64, 64, sights)
+    write_png(os.path.join(OUT, 'hitmarker.png'), 48, 48, hit_marker)
 
 
 if __name__ == '__main__':

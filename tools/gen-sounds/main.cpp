@@ -106,6 +106,62 @@ Samples shot() {
   return s;
 }
 
+// The second gun: a shorter, wider blast with more low thump and less crack than the rifle.
+Samples shotgun() {
+  Noise noise;
+  const double len = 0.7;
+  double low = 0.0;
+  Samples s = render(len, [&](double t) {
+    double n = noise.next();
+    low += (n - low) * 0.15;
+    double blast = low * 4.0 * std::exp(-t * 14.0);
+    double thump = std::sin(kTau * 42.0 * t * (1.0 - 0.6 * t)) * std::exp(-t * 12.0);
+    double crack = n * 0.5 * std::exp(-t * 90.0);
+    return blast + thump + crack;
+  });
+  normalise(s, 0.9f);
+  return s;
+}
+
+// The lion's roar: a low growl that swells and falls, rough with noise at its pitch.
+Samples roar() {
+  Noise noise;
+  const double len = 1.6;
+  double rough = 0.0;
+  Samples s = render(len, [&](double t) {
+    rough += (noise.next() - rough) * 0.05;
+    double pitch = 95.0 + 35.0 * std::sin(std::numbers::pi * t / len);
+    double phase = kTau * pitch * t;
+    double voice = std::sin(phase) + 0.5 * std::sin(2.0 * phase + rough * 2.0) + 0.25 * std::sin(3.0 * phase);
+    double env = std::sin(std::numbers::pi * std::min(1.0, t / len)) * attackRelease(t, len, 0.15, 0.4);
+    return voice * (0.8 + 0.6 * rough) * env;
+  });
+  normalise(s, 0.85f);
+  return s;
+}
+
+// A bullet striking flesh: a dull, short slap.
+Samples hitFlesh() {
+  Noise noise;
+  const double len = 0.18;
+  double low = 0.0;
+  Samples s = render(len, [&](double t) {
+    low += (noise.next() - low) * 0.2;
+    return (low * 2.0 + std::sin(kTau * 140.0 * t) * 0.6) * std::exp(-t * 30.0);
+  });
+  normalise(s, 0.8f);
+  return s;
+}
+
+// A bullet in the dirt: a brighter, gritty puff.
+Samples hitGround() {
+  Noise noise;
+  const double len = 0.25;
+  Samples s = render(len, [&](double t) { return noise.next() * std::exp(-t * 22.0) * (1.0 - std::exp(-t * 400.0)); });
+  normalise(s, 0.6f);
+  return s;
+}
+
 Samples click() {
   Noise noise;
   const double len = 0.06;
@@ -204,6 +260,10 @@ int main(int argc, char** argv) {
   ok &= write(dir, "engine", engine());
   ok &= write(dir, "horn", horn());
   ok &= write(dir, "shot", shot());
+  ok &= write(dir, "shotgun", shotgun());
+  ok &= write(dir, "roar", roar());
+  ok &= write(dir, "hit_flesh", hitFlesh());
+  ok &= write(dir, "hit_ground", hitGround());
   ok &= write(dir, "click", click());
   ok &= write(dir, "coin_bay", coin());
   ok &= write(dir, "music_game", music(112.0, 8, gameMelody, gameBass, 1.0, true));

@@ -10,7 +10,6 @@
 #include <fmt/format.h>
 
 #include "platform/backend/desktop/AudioDevice.hpp"
-#include "platform/backend/desktop/DesktopControls.hpp"
 #include "platform/backend/desktop/FrameCollector.hpp"
 #include "platform/backend/desktop/Gl.hpp"
 #include "platform/backend/desktop/Gui.hpp"
@@ -172,7 +171,6 @@ DesktopRun runDesktop(const DesktopOptions& o, std::ostream& out) {
   std::vector<AudioVoice> voices;
   FrameCollector collector;
   UiPainter painter;
-  DesktopControls controls(world);
   FrameData frame;
   const double fixedFrame = 1.0 / 60.0;
   auto last = std::chrono::steady_clock::now();
@@ -198,15 +196,18 @@ DesktopRun runDesktop(const DesktopOptions& o, std::ostream& out) {
         focused = false;
         bridge.releaseAll();
         bridge.setMouseCaptured(false);
-        controls.releaseFingers();
+        if (!script) logLine("paused: the window lost focus");
       }
-      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused = true;
+      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !focused) {
+        focused = true;
+        if (!script) logLine("resumed: the window has focus again");
+      }
       if (e.type == SDL_KEYDOWN && !e.key.repeat) {
         if (e.key.keysym.scancode == SDL_SCANCODE_F11) window->setFullscreen(!window->fullscreen());
         if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE && bridge.mouseCaptured()) pointerFreed = true;
       }
       // A click on a button or other element goes to it; a click on the scene takes the pointer back.
-      if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT && pointerFreed && controls.onFoot() &&
+      if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT && pointerFreed && input.pointerClaimed() &&
           !uiTook && !script &&
           !overInterface(world, {static_cast<float>(e.button.x) * static_cast<float>(dw) / static_cast<float>(std::max(ww, 1)),
                                  static_cast<float>(dh) - static_cast<float>(e.button.y) * static_cast<float>(dh) /
@@ -218,17 +219,18 @@ DesktopRun runDesktop(const DesktopOptions& o, std::ostream& out) {
       bridge.handle(e, uiTook && mouseEvent);
     }
     bridge.pollController();
-    controls.update(bridge.takeDevices(), bridge.mouseCaptured());
 
     // A scripted run keeps the headless runner's fixed frame time, so its script means the
     // same in a window; play runs on the real clock.
     auto now = std::chrono::steady_clock::now();
     if (script) {
       runner.frame(fixedFrame);
-    } else {
+    } else if (focused) {
       world.step(std::chrono::duration<double>(now - last).count());
       ++playedFrames;
     }
+    // Unfocused, the world stands still (no time passes for it, nothing hunts the player
+    // behind another window) and resumes where it was when the window comes back.
     last = now;
     if (world.scenes().current().empty() && !world.scenes().lastError().empty()) {
       out << world.scenes().lastError() << "\n";
@@ -237,13 +239,13 @@ DesktopRun runDesktop(const DesktopOptions& o, std::ostream& out) {
     }
 
     // The pointer is the view while the player walks (a scripted run never takes it).
-    const bool onFoot = controls.onFoot();
+    const bool onFoot = input.pointerClaimed();
     if (onFoot && !wasOnFoot) pointerFreed = false;  // back on foot after the car or a pause
     wasOnFoot = onFoot;
     bridge.setMouseCaptured(!script && focused && onFoot && !pointerFreed);
 
     audioModel.voices(voices);
-    audio.withMixer([&](Mixer& m) { m.sync(voices, audioModel.paused()); });
+    audio.withMixer([&](Mixer& m) { m.sync(voices, audioModel.paused() || (!focused && !script)); });
 
     long long framesDone = script ? runner.frameIndex() : playedFrames;
     bool lastFrame = o.frames >= 0 && framesDone >= o.frames;

@@ -8,11 +8,10 @@ namespace sv::desktop {
 
 namespace {
 
-// Stick travel (of 32767) past which a direction counts as held.
+// Stick travel (of 32767) inside which a stick counts as at rest.
 constexpr int kStickDeadZone = 12000;
-constexpr int kTriggerPressed = 8000;
-// Pixels of aim per frame at full right-stick travel.
-constexpr float kStickAimPixels = 14.f;
+// Pixels of pointer travel per frame at full right-stick travel, while the pointer is free.
+constexpr float kStickPointerPixels = 14.f;
 
 }  // namespace
 
@@ -72,32 +71,16 @@ void InputBridge::setMouseCaptured(bool on) {
   if (on == captured_) return;
   captured_ = on;
   SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
-  fire_ = zoom_ = fireClicked_ = zoomClicked_ = false;
-  aim_ = Vec2(0.f);
+  // The buttons change meaning (finger or mouse button): none stays held across.
+  for (Key k : {Key::Mouse0, Key::Mouse1, Key::Mouse2}) setKey(k, false);
   if (on) {
     if (fingerDown_) {
       fingerDown_ = false;
       input_.touchCancel(kMouseFinger);
     }
     mouse_ = Vec2(static_cast<float>(drawableW_), static_cast<float>(drawableH_)) * 0.5f;
-    input_.mouseMove(mouse_);
+    input_.mouseWarp(mouse_);
   }
-}
-
-DeviceState InputBridge::takeDevices() {
-  DeviceState d;
-  auto axis = [&](Key plus, Key plus2, Key minus, Key minus2) {
-    return static_cast<float>((held(plus) || held(plus2)) - (held(minus) || held(minus2)));
-  };
-  d.move = Vec2(axis(Key::D, Key::Right, Key::A, Key::Left), axis(Key::W, Key::Up, Key::S, Key::Down));
-  // The stick where it leans further than the keys.
-  if (glm::length(padMove_) > glm::length(d.move)) d.move = padMove_;
-  d.aim = aim_;
-  aim_ = Vec2(0.f);
-  d.fire = fire_ || fireClicked_ || padFire_;
-  d.zoom = zoom_ || zoomClicked_ || padZoom_;
-  fireClicked_ = zoomClicked_ = false;
-  return d;
 }
 
 void InputBridge::handle(const SDL_Event& e, bool uiHasMouse) {
@@ -110,7 +93,7 @@ void InputBridge::handle(const SDL_Event& e, bool uiHasMouse) {
     case SDL_MOUSEMOTION: {
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // the touch itself arrives as a finger
       if (captured_) {
-        aim_ += Vec2(static_cast<float>(e.motion.xrel) * scaleX_, -static_cast<float>(e.motion.yrel) * scaleY_);
+        input_.mouseMotion(Vec2(static_cast<float>(e.motion.xrel) * scaleX_, -static_cast<float>(e.motion.yrel) * scaleY_));
         break;
       }
       mouse_ = toPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
@@ -123,15 +106,8 @@ void InputBridge::handle(const SDL_Event& e, bool uiHasMouse) {
       if (e.button.which == SDL_TOUCH_MOUSEID) break;
       bool down = e.type == SDL_MOUSEBUTTONDOWN;
       if (captured_) {
-        // Aiming: the buttons fire and zoom; the pointer is not over anything.
-        if (e.button.button == SDL_BUTTON_LEFT) {
-          fire_ = down;
-          fireClicked_ |= down;
-        }
-        if (e.button.button == SDL_BUTTON_RIGHT) {
-          zoom_ = down;
-          zoomClicked_ |= down;
-        }
+        // Aiming: the buttons are the mouse's; the pointer is not over anything.
+        if (e.button.button == SDL_BUTTON_LEFT) setKey(Key::Mouse0, down);
         if (e.button.button == SDL_BUTTON_RIGHT) setKey(Key::Mouse1, down);
         if (e.button.button == SDL_BUTTON_MIDDLE) setKey(Key::Mouse2, down);
         break;
@@ -184,18 +160,25 @@ void InputBridge::handle(const SDL_Event& e, bool uiHasMouse) {
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
       bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+      Key k = Key::None;
       switch (e.cbutton.button) {
-        case SDL_CONTROLLER_BUTTON_A: setKey(Key::Space, down); break;        // jump
-        case SDL_CONTROLLER_BUTTON_Y: setKey(Key::E, down); break;            // enter the car
-        case SDL_CONTROLLER_BUTTON_B: setKey(Key::Q, down); break;            // leave it
-        case SDL_CONTROLLER_BUTTON_X: setKey(Key::F, down); break;            // lamps
-        case SDL_CONTROLLER_BUTTON_START: setKey(Key::Escape, down); break;   // pause
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: setKey(Key::Up, down); break;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: setKey(Key::Down, down); break;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: setKey(Key::Left, down); break;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: setKey(Key::Right, down); break;
+        case SDL_CONTROLLER_BUTTON_A: k = Key::PadA; break;
+        case SDL_CONTROLLER_BUTTON_B: k = Key::PadB; break;
+        case SDL_CONTROLLER_BUTTON_X: k = Key::PadX; break;
+        case SDL_CONTROLLER_BUTTON_Y: k = Key::PadY; break;
+        case SDL_CONTROLLER_BUTTON_START: k = Key::PadStart; break;
+        case SDL_CONTROLLER_BUTTON_BACK: k = Key::PadBack; break;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: k = Key::PadLeftShoulder; break;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: k = Key::PadRightShoulder; break;
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK: k = Key::PadLeftStick; break;
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK: k = Key::PadRightStick; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: k = Key::PadUp; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: k = Key::PadDown; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: k = Key::PadLeft; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: k = Key::PadRight; break;
         default: break;
       }
+      if (k != Key::None) setKey(k, down);
       break;
     }
     default:
@@ -220,35 +203,36 @@ void InputBridge::pollController() {
     return v / len * std::min(1.f, (len - dead) / (1.f - dead));
   };
   Vec2 left = lean(axis(SDL_CONTROLLER_AXIS_LEFTX), axis(SDL_CONTROLLER_AXIS_LEFTY));
-  setPadMove(Vec2(left.x, -left.y));
-  padFire_ = axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > kTriggerPressed;
-  padZoom_ = axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT) > kTriggerPressed;
-  // The right stick aims as the mouse does: captured it drags the view, else the pointer.
-  Vec2 right = lean(axis(SDL_CONTROLLER_AXIS_RIGHTX), axis(SDL_CONTROLLER_AXIS_RIGHTY)) * kStickAimPixels;
-  if (right == Vec2(0.f)) return;
-  if (captured_) {
-    aim_ += Vec2(right.x, -right.y);
-  } else {
-    mouse_ = glm::clamp(mouse_ + Vec2(right.x, -right.y), Vec2(0.f),
+  Vec2 right = lean(axis(SDL_CONTROLLER_AXIS_RIGHTX), axis(SDL_CONTROLLER_AXIS_RIGHTY));
+  // SDL's sticks grow downwards; the model's grow up (forward, look up).
+  setAnalog(Analog::PadLeftX, left.x);
+  setAnalog(Analog::PadLeftY, -left.y);
+  setAnalog(Analog::PadRightX, right.x);
+  setAnalog(Analog::PadRightY, -right.y);
+  setAnalog(Analog::PadLeftTrigger, static_cast<float>(axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT)) / 32767.f);
+  setAnalog(Analog::PadRightTrigger, static_cast<float>(axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT)) / 32767.f);
+  // With the pointer free the right stick moves it, for the interface.
+  if (!captured_ && right != Vec2(0.f)) {
+    mouse_ = glm::clamp(mouse_ + Vec2(right.x, -right.y) * kStickPointerPixels, Vec2(0.f),
                         Vec2(static_cast<float>(drawableW_), static_cast<float>(drawableH_)));
     input_.mouseMove(mouse_);
   }
 }
 
-void InputBridge::setPadMove(Vec2 move) {
-  if (move == padMove_) return;
-  padMove_ = move;
-  // The stick is the analog part of the named axes that drivers read (its rest feeds 0).
-  input_.axisEvent("Horizontal", move.x);
-  input_.axisEvent("Vertical", move.y);
+void InputBridge::setAnalog(Analog a, float value) {
+  auto i = static_cast<std::size_t>(a);
+  if (analog_[i] == value) return;
+  analog_[i] = value;
+  input_.analogEvent(a, value);
 }
 
 void InputBridge::releaseAll() {
   for (std::size_t i = 1; i < static_cast<std::size_t>(Key::Count); ++i)
     if (held_[i]) setKey(static_cast<Key>(i), false);
-  setPadMove(Vec2(0.f));
-  padFire_ = padZoom_ = fire_ = zoom_ = fireClicked_ = zoomClicked_ = false;
-  aim_ = Vec2(0.f);
+  for (std::size_t i = 1; i < static_cast<std::size_t>(Analog::Count); ++i)
+    if (i != static_cast<std::size_t>(Analog::MouseX) && i != static_cast<std::size_t>(Analog::MouseY) &&
+        i != static_cast<std::size_t>(Analog::Wheel))
+      setAnalog(static_cast<Analog>(i), 0.f);
   if (fingerDown_) {
     fingerDown_ = false;
     input_.touchCancel(kMouseFinger);

@@ -1,14 +1,14 @@
 #pragma once
-// Turns SDL's events into the engine's input model: keys by their place on the keyboard (W/A/S/D
-// work on any layout), the mouse in pixels from the bottom left, the left mouse button as a
-// finger (so touch areas and buttons work with the mouse; it is not also reported as a mouse
-// button, which would make every click two taps), real touches, and a game controller's
-// buttons mapped onto the keys the game reads. What the devices say for the player's
-// controls (walking or driving, aiming, fire, zoom) is gathered for DesktopControls.
+// Turns SDL's events into the engine's input model, raw: keys by their place on the keyboard
+// (W/A/S/D work on any layout), the mouse in pixels from the bottom left, real touches, and a
+// game controller's buttons, sticks and triggers under their own names. What each of them
+// means for the game is the input model's action table, read alike by the window and by
+// headless scripts. While the pointer is free the left mouse button is a finger (so touch
+// areas and buttons work with the mouse; it is not also a mouse button, which would make
+// every click two taps); while it is captured the mouse's travel and buttons are the mouse's.
 #include <cstdint>
 #include <optional>
 
-#include "platform/backend/desktop/DesktopControls.hpp"
 #include "platform/input/Input.hpp"
 
 union SDL_Event;
@@ -39,8 +39,6 @@ class InputBridge {
   bool mouseCaptured() const { return captured_; }
   // Reads the game controller's sticks and triggers; call once a frame.
   void pollController();
-  // The devices' state for the player's controls; the aim travel is taken (reset).
-  DeviceState takeDevices();
   bool held(Key k) const { return held_[static_cast<std::size_t>(k)]; }
   // Releases everything held (focus lost): no key stays down while the window is away.
   void releaseAll();
@@ -49,7 +47,7 @@ class InputBridge {
   Vec2 toPixels(float x, float y) const;
   void setKey(Key k, bool down);
   void openController(int deviceIndex);
-  void setPadMove(Vec2 move);
+  void setAnalog(Analog a, float value);
 
   Input& input_;
   float scaleX_ = 1.f, scaleY_ = 1.f;
@@ -58,14 +56,9 @@ class InputBridge {
   bool fingerDown_ = false;
   bool captured_ = false;
   bool held_[static_cast<std::size_t>(Key::Count)] = {};
-  Vec2 aim_{0.f};                         // pointer travel while captured, since the last take
-  bool fire_ = false, zoom_ = false;      // the captured mouse's buttons
-  // A click that goes down and up between two frames still counts once.
-  bool fireClicked_ = false, zoomClicked_ = false;
   SDL_GameController* controller_ = nullptr;
   std::int32_t controllerId_ = -1;
-  Vec2 padMove_{0.f};
-  bool padFire_ = false, padZoom_ = false;
+  float analog_[static_cast<std::size_t>(Analog::Count)] = {};
 };
 
 }  // namespace sv::desktop

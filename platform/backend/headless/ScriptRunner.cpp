@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/animation/Animation.hpp"
 #include "platform/core/Fields.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/World.hpp"
@@ -231,12 +232,26 @@ void ScriptRunner::execute(const ScriptCommand& c) {
       if (a.size() != 3) return fail(c, "usage: mouse move X Y");
       if (!coordinate(a[1], x) || !coordinate(a[2], y)) return;
       input.mouseMove({static_cast<float>(x), static_cast<float>(y)});
+    } else if (a[0] == "scroll") {
+      // Wheel notches, away from the player positive, as the window reports them.
+      if (a.size() != 2) return fail(c, "usage: mouse scroll NOTCHES");
+      if (!number(a[1], x)) return;
+      if (!std::isfinite(x) || std::fabs(x) > 100.0) return fail(c, "mouse scroll takes -100 to 100 notches");
+      input.scroll(static_cast<float>(x));
+    } else if (a[0] == "look") {
+      // The mouse's travel with the pointer held by the window (pixels, y up): it turns the
+      // view of a player on foot exactly as the captured mouse does.
+      if (a.size() != 3) return fail(c, "usage: mouse look DX DY");
+      if (!number(a[1], x) || !number(a[2], y)) return;
+      if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 1e5 || std::fabs(y) > 1e5)
+        return fail(c, "mouse look takes -100000 to 100000 pixels");
+      input.mouseMotion({static_cast<float>(x), static_cast<float>(y)});
     } else if (a[0] == "down" || a[0] == "up") {
       if (!number(a[1], x)) return;
       if (x < 0 || x > 2) return fail(c, "mouse buttons are 0, 1 and 2");
       input.keyEvent(static_cast<Key>(static_cast<int>(Key::Mouse0) + static_cast<int>(x)), a[0] == "down");
     } else {
-      fail(c, "expected mouse move, down or up");
+      fail(c, "expected mouse move, look, scroll, down or up");
     }
   } else if (c.verb == "tap") {
     GameObject* o = object(a[0]);
@@ -265,6 +280,22 @@ void ScriptRunner::execute(const ScriptCommand& c) {
     d.y = 0.f;
     if (sqrLength(d) < 1e-8f) return fail(c, World::pathOf(*o) + " stands on " + World::pathOf(*target));
     o->transform().setRotation(Quat::lookRotation(d));
+  } else if (c.verb == "expect" && a.size() == 3 && a[1] == "playing") {
+    // "expect PART playing CLIP": the part's clip animation is playing that clip now.
+    GameObject* o = object(a[0]);
+    if (!o) return;
+    const Animation* anim = o->getComponent<Animation>();
+    if (!anim) return fail(c, World::pathOf(*o) + " has no Animation");
+    auto want = scriptValue(a[2]);
+    const std::string clip = want.is_string() ? want.get<std::string>() : a[2];
+    std::string playing;
+    for (const ClipState& st : anim->states())
+      if (st.enabled && st.weight > 0.f) playing += (playing.empty() ? "" : ", ") + std::string(st.name.str());
+    if (!anim->isPlaying(clip))
+      fail(c, fmt::format("expected {} to be playing \"{}\", but it plays {}", World::pathOf(*o), clip,
+                          playing.empty() ? "nothing" : "\"" + playing + "\""));
+    else
+      print(fmt::format("ok: {} is playing \"{}\"", World::pathOf(*o), clip));
   } else if (c.verb == "set" || c.verb == "expect") {
     GameObject* o = object(a[0]);
     if (!o) return;

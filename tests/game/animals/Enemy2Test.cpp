@@ -284,5 +284,24 @@ TEST(Enemy2, RespawnsFiveSecondsLaterFarFromWhereThePlayerIsThen) {
   EXPECT_LT(distance(e.transform().position(), Vec3(100.f, 0.f, 100.f)), 1.f);
 }
 
+TEST(Enemy2, ARespawnRestoresTheBodysRadiusHoweverItWasCollected) {
+  // Collected alive through a pickup zone (never enlarged) and collected dead: either way
+  // the body comes back at the size it had, time after time.
+  for (bool dead : {false, true}) {
+    SCOPED_TRACE(dead ? "dead" : "alive");
+    HuntLevel level;
+    level.frame();
+    Enemy2& e = *level.animal(0);
+    const float radius = e.body->radius();
+    for (int round = 0; round < 3; ++round) {
+      if (dead) e.ApplyDamage(1000, Vec3(0.f));
+      e.GetAnimal();
+      level.seconds(5.1);
+      ASSERT_TRUE(e.gameObject().activeSelf());
+      EXPECT_FLOAT_EQ(e.body->radius(), radius) << "round " << round;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace sv::game::test

@@ -293,7 +293,7 @@ TEST_F(Bridge, OneClickOnAButtonPressesItOnce) {
   EXPECT_EQ(presses, 1);
 }
 
-TEST_F(Bridge, CapturedTheMouseAimsFiresAndZoomsAndTouchesNothing) {
+TEST_F(Bridge, CapturedTheMouseLooksFiresAndZoomsThroughTheActionTableAndTouchesNothing) {
   bridge.setMouseCaptured(true);
   SDL_Event m = motion(0, 0);
   m.motion.xrel = 5;
@@ -305,23 +305,28 @@ TEST_F(Bridge, CapturedTheMouseAimsFiresAndZoomsAndTouchesNothing) {
   bridge.handle(key(SDL_SCANCODE_W, true));
   bridge.handle(key(SDL_SCANCODE_LEFT, true));
   frame();
-  DeviceState d = bridge.takeDevices();
-  EXPECT_EQ(d.aim, Vec2(20.f, 12.f)) << "in pixels, y up (the display has two pixels a unit)";
-  EXPECT_TRUE(d.fire);
-  EXPECT_TRUE(d.zoom);
-  EXPECT_EQ(d.move, Vec2(-1.f, 1.f));
+  EXPECT_EQ(input.getAxis(action::LookX), 20.f) << "in pixels (the display has two pixels a unit)";
+  EXPECT_EQ(input.getAxis(action::LookY), 12.f) << "y up";
+  EXPECT_TRUE(input.getButton(action::Fire));
+  EXPECT_TRUE(input.getButtonDown(action::Zoom));
+  EXPECT_EQ(input.getAxis(action::MoveX), -1.f);
+  EXPECT_EQ(input.getAxis(action::MoveY), 1.f);
   EXPECT_EQ(input.touchCount(), 0);
   EXPECT_EQ(input.mousePosition(), Vec2(640.f, 360.f)) << "the pointer rests at the centre";
-  EXPECT_EQ(bridge.takeDevices().aim, Vec2(0.f)) << "travel is taken once";
+  frame();
+  EXPECT_EQ(input.getAxis(action::LookX), 0.f) << "travel counts in its own frame only";
   // A click quicker than a frame still zooms once.
   bridge.handle(mouseButton(SDL_BUTTON_RIGHT, false, 0, 0));
-  EXPECT_FALSE(bridge.takeDevices().zoom);
+  frame();
   bridge.handle(mouseButton(SDL_BUTTON_RIGHT, true, 0, 0));
   bridge.handle(mouseButton(SDL_BUTTON_RIGHT, false, 0, 0));
-  EXPECT_TRUE(bridge.takeDevices().zoom);
-  EXPECT_FALSE(bridge.takeDevices().zoom);
+  frame();
+  EXPECT_TRUE(input.getButtonDown(action::Zoom));
+  frame();
+  EXPECT_FALSE(input.getButtonDown(action::Zoom));
   bridge.setMouseCaptured(false);
-  EXPECT_FALSE(bridge.takeDevices().fire);
+  frame();
+  EXPECT_FALSE(input.getButton(action::Fire)) << "freeing the pointer lets go of its buttons";
 }
 
 TEST_F(Bridge, APressTheInterfaceTookIsNotTheGames) {

@@ -4,6 +4,7 @@
 //   sky     nearly every pixel is blue over red and bright enough to be daylight
 //   ground  nearly every pixel is earth or grass: green and red over blue, not sky
 //   text    some pixels are near white (interface text or marks drawn over the scene)
+//   dark    nearly every pixel is near black (a scope's tube round its lens)
 // Prints one line per check and "N passed, M failed"; exits 1 when any check fails.
 #include <cstdio>
 #include <cstdlib>
@@ -57,7 +58,7 @@ int main(int argc, char** argv) {
       return 2;
     }
     std::string_view kind = arg.substr(0, colon);
-    long total = 0, sky = 0, ground = 0, white = 0;
+    long total = 0, sky = 0, ground = 0, white = 0, dark = 0;
     for (int y = b.y0; y < b.y1; ++y)
       for (int x = b.x0; x < b.x1; ++x) {
         const unsigned char* p = px + (static_cast<long>(y) * w + x) * 3;
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
         if (bl > r + 20 && bl > 120) ++sky;
         if (g > bl + 8 && r > bl && !(bl > r + 20)) ++ground;
         if (r > 225 && g > 225 && bl > 225) ++white;
+        if (r < 40 && g < 40 && bl < 40) ++dark;
       }
     std::string where = std::string(kind) + " at " + std::string(arg.substr(colon + 1));
     if (kind == "sky")
@@ -73,10 +75,12 @@ int main(int argc, char** argv) {
     else if (kind == "ground")
       report(ground * 10 >= total * 9,
              where + " (" + std::to_string(ground) + " of " + std::to_string(total) + " ground pixels)");
+    else if (kind == "dark")
+      report(dark * 10 >= total * 9, where + " (" + std::to_string(dark) + " of " + std::to_string(total) + " dark pixels)");
     else if (kind == "text")
       report(white >= 8, where + " (" + std::to_string(white) + " near-white pixels)");
     else {
-      std::fprintf(stderr, "screenshot_check: unknown kind \"%s\" (sky, ground, text)\n", std::string(kind).c_str());
+      std::fprintf(stderr, "screenshot_check: unknown kind \"%s\" (sky, ground, text, dark)\n", std::string(kind).c_str());
       stbi_image_free(px);
       return 2;
     }

@@ -5,6 +5,7 @@
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/Register.hpp"
 #include "platform/core/World.hpp"
+#include "platform/math/Quat.hpp"
 #include "platform/physics/BoxCollider.hpp"
 #include "platform/physics/CapsuleCollider.hpp"
 #include "platform/physics/RaycastHit.hpp"
@@ -162,10 +163,13 @@ TEST_F(ShootingTest, HitReactionRootIsTheTopOfItsHierarchyUnlessSet) {
   EXPECT_EQ(set->root.get(), other);
 }
 
-TEST_F(ShootingTest, ABulletOfAnActionShotHandsTheActionCameraWhatWasHit) {
+TEST_F(ShootingTest, ABulletOfAnActionShotFollowsItsPathThenFramesWhatWasHit) {
   GameObject* animal = box("Animal", {0.f, 0.5f, 10.f});
-  animal->addComponent<HitReaction>();
+  animal->addComponent<HitReaction>()->marksHit = true;
+  GameObject* wall = box("Wall", {0.f, 0.5f, -10.f});
+  wall->addComponent<HitReaction>();  // marks nothing: no action for a bullet in the dust
   auto* cam = world.createObject("ActionCam")->addComponent<ActionCamera>();
+  cam->flightSeconds = 0.5f;
   cam->presets = {ActionPreset{{0.f, 1.f, -4.f}, 1.f, 0.f}, ActionPreset{{2.f, 0.f, 0.f}, 1.f, 0.f}};
   cam->presetIndex = 0;
   Gun* gun = player();
@@ -175,15 +179,30 @@ TEST_F(ShootingTest, ABulletOfAnActionShotHandsTheActionCameraWhatWasHit) {
     return o;
   });
   run(2);
+  gun->transform().setRotation(Quat::lookRotation(-vec3::forward));
+  gun->shoot();
+  run(1);
+  EXPECT_FALSE(cam->playing()) << "the wall marks no hits";
+  gun->transform().setRotation(Quat::lookRotation(vec3::forward));
+  run(90);
   gun->shoot();
   ASSERT_TRUE(cam->playing());
   EXPECT_EQ(cam->lookAtRoot.get(), animal);
   EXPECT_EQ(cam->lookAtTarget.get(), animal);
-  // Preset 0: 4 m back along the shot and 1 m up, looking at the animal.
+  EXPECT_EQ(gun->markedHits(), 1);
+  EXPECT_TRUE(gun->hitMarkerShown());
+  // In flight the camera rides the bullet's path between the gun and the animal.
+  run(15);
   Vec3 p = cam->transform().position();
+  EXPECT_GT(p.z, 0.5f);
+  EXPECT_LT(p.z, 9.f);
+  // Then preset 0: 4 m back along the shot and 1 m up, looking at the animal.
+  run(20);
+  p = cam->transform().position();
   EXPECT_NEAR(p.z, 6.f, 1e-3f);
   EXPECT_NEAR(p.y, 1.5f, 1e-3f);
-  run(90);  // its duration is one second
+  EXPECT_FALSE(gun->hitMarkerShown()) << "the marker shows for a moment only";
+  run(60);  // its preset lasts one second after the flight
   EXPECT_FALSE(cam->playing());
 }
 
