@@ -63,9 +63,9 @@ void GameCarList::awake() {
   car->setPosition(start->position());
   car->setRotation(start->rotation());
   // By message: the car list sits below the level controllers, which depend on the economy.
-  GameObject* main = world().findWithTag("MAIN");
-  if (!main || !world().sendMessage(*main, "SetPlayerCar", Ref<GameObject>(&car->gameObject())))
-    Log::warning("GameCarList: no level controller on an object tagged MAIN to hand the car to");
+  // A controller that wakes after the list finds the chosen car by its live entrance.
+  if (GameObject* main = world().findWithTag("MAIN"))
+    world().sendMessage(*main, "SetPlayerCar", Ref<GameObject>(&car->gameObject()));
 }
 
 void GameCarList::LoadPlayerCar() {

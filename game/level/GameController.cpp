@@ -91,7 +91,11 @@ void GameController::awake() {
     Log::error("CarEntrance not found !");
     return;
   }
-  const Transform* car = at->parent();
+  Transform* car = at->parent();
+  // The car list switched off every car but the chosen one before this controller woke (its
+  // hand-over found nobody awake to take it): the live entrance's car is the one to drive.
+  if (GameObject* designer = playerCar.get(); car && (!designer || !designer->activeInHierarchy()))
+    adoptCar(car->gameObject());
   GameObject* p = world().instantiate(playerFirstPersonPrefab, at->position(), car ? car->rotation() : Quat());
   if (!p) {
     Log::warning("GameController: playerFirstPersonPrefab not defined, the level has no player on foot");
@@ -113,6 +117,8 @@ void GameController::start() { startCoroutine(FirstFrame()); }
 Routine GameController::FirstFrame() {
   paused = false;
   playerInCar = true;
+  // The driven car's body meshes go to its deformation receiver, to dent from now on.
+  if (GameObject* car = playerCar.get()) world().sendMessage(*car, "SetDamageParts");
   co_await wait::seconds(1.0);
   enemies_.clear();
   for (GameObject* enemy : world().findAllWithTag("Enemy")) enemies_.emplace_back(enemy);

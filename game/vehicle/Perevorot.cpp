@@ -2,7 +2,6 @@
 
 #include "game/level/GUIController2.hpp"
 #include "game/level/GameController.hpp"
-#include "platform/core/Log.hpp"
 #include "platform/core/Register.hpp"
 #include "platform/physics/Collider.hpp"
 
@@ -23,12 +22,14 @@ bool isTerrain(const Collider& c) {
 }
 }  // namespace
 
-void Perevorot::awake() {
+void Perevorot::awake() { findLevel(); }
+
+// A car listed before "MAIN" in its level wakes before the level's controller is live, so
+// the look-up is tried again at the first contact.
+void Perevorot::findLevel() {
+  if (gameCtrl.get()) return;
   GameObject* main = world().findWithTag("MAIN");
-  if (!main) {
-    Log::warning("Perevorot: no object tagged MAIN");
-    return;
-  }
+  if (!main) return;
   guiCtrl = main->getComponent<GUIController2>();
   gameCtrl = main->getComponent<GameController>();
 }
@@ -41,12 +42,14 @@ bool Perevorot::playerInCar() const {
 void Perevorot::touch(Collider& other) {
   if (!isTerrain(other) || isTriggered) return;
   isTriggered = true;
+  findLevel();
   if (playerInCar()) showResetButton(true);
 }
 
 void Perevorot::onTriggerExit(Collider& other) {
   if (!isTerrain(other) || !isTriggered) return;
   isTriggered = false;
+  findLevel();
   if (playerInCar()) showResetButton(false);
 }
 

@@ -32,6 +32,7 @@ class Perevorot : public Behaviour {
   static void describe(Describe<Perevorot>& d);
 
  private:
+  void findLevel();
   void touch(Collider& other);
   bool playerInCar() const;
   void showResetButton(bool show);
