@@ -1,7 +1,9 @@
 #include "game/vehicle/CarButtons.hpp"
 
+#include "game/level/GameController.hpp"
 #include "game/level/GameController2.hpp"
 #include "game/vehicle/CarLights.hpp"
+#include "game/vehicle/LevelCar.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Register.hpp"
 
@@ -19,8 +21,8 @@ void CarButtons::describe(Describe<CarButtons>& d) {
 }
 
 void CarButtons::start() {
-  if (GameController2* controller = getComponent<GameController2>())
-    curCar = controller->playerCar;
+  if (getComponent<GameController>() || getComponent<GameController2>())
+    curCar = levelPlayerCar(gameObject());
   else
     Log::warning("CarButtons: no level controller on " + gameObject().name());
 }

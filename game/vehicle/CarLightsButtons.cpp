@@ -1,7 +1,7 @@
 #include "game/vehicle/CarLightsButtons.hpp"
 
-#include "game/level/GameController2.hpp"
 #include "game/vehicle/CarLights.hpp"
+#include "game/vehicle/LevelCar.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Register.hpp"
 #include "platform/ui/Image.hpp"
@@ -18,8 +18,7 @@ void CarLightsButtons::describe(Describe<CarLightsButtons>& d) {
 }
 
 void CarLightsButtons::start() {
-  GameController2* controller = getComponent<GameController2>();
-  GameObject* car = controller ? controller->playerCar.get() : nullptr;
+  GameObject* car = levelPlayerCar(gameObject());
   CarLights* lights = car ? car->getComponent<CarLights>() : nullptr;
   if (!lights) {
     Log::warning("CarLightsButtons: the player's car has no CarLights");

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/level/GameController.hpp"
 #include "game/level/GameController2.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
@@ -9,21 +10,23 @@
 
 namespace sv::game {
 
-GameController2* mainLevelController(World& world, const char* who) {
+GameObject* levelPlayerCar(const GameObject& main) {
+  if (const GameController* driving = main.getComponent<GameController>()) return driving->playerCar.get();
+  if (const GameController2* hunting = main.getComponent<GameController2>()) return hunting->playerCar.get();
+  return nullptr;
+}
+
+GameObject* mainPlayerCar(World& world, const char* who) {
   GameObject* main = world.findWithTag("MAIN");
   if (!main) {
     Log::warning(std::string(who) + ": no object tagged MAIN");
     return nullptr;
   }
-  GameController2* controller = main->getComponent<GameController2>();
-  if (!controller) Log::warning(std::string(who) + ": no level controller on " + main->name());
-  return controller;
-}
-
-GameObject* mainPlayerCar(World& world, const char* who) {
-  GameController2* controller = mainLevelController(world, who);
-  if (!controller) return nullptr;
-  GameObject* car = controller->playerCar.get();
+  if (!main->getComponent<GameController>() && !main->getComponent<GameController2>()) {
+    Log::warning(std::string(who) + ": no level controller on " + main->name());
+    return nullptr;
+  }
+  GameObject* car = levelPlayerCar(*main);
   if (!car) Log::warning(std::string(who) + ": the level has no player car");
   return car;
 }

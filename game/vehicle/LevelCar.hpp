@@ -1,7 +1,7 @@
 #pragma once
-// How the car's own components reach the level they drive in. The driving levels' controller
-// is not in the game yet; in the hunting level the object tagged "MAIN" carries
-// GameController2, and its player car and in-car flag are what these components read.
+// How the car's own components reach the level they drive in: the object tagged "MAIN"
+// carries the driving levels' GameController or the hunting level's GameController2, and
+// the player car of whichever it is is what these components read.
 namespace sv {
 class GameObject;
 class World;
@@ -9,13 +9,12 @@ class World;
 
 namespace sv::game {
 
-class GameController2;
+// The player car of the level controller on `main` (either kind); nullptr when `main`
+// carries no controller or the controller has no car.
+GameObject* levelPlayerCar(const GameObject& main);
 
-// The level controller on the object tagged "MAIN", or nullptr (with a warning that names
-// `who`) when there is no such object or it carries no controller.
-GameController2* mainLevelController(World& world, const char* who);
-
-// The player's car of that controller; nullptr (with the same warning) when there is none.
+// The player's car of the controller on the object tagged "MAIN"; nullptr, with a warning
+// that names `who`, when there is no such object, controller or car.
 GameObject* mainPlayerCar(World& world, const char* who);
 
 }  // namespace sv::game

@@ -1,8 +1,7 @@
 #include "game/vehicle/Perevorot.hpp"
 
-#include "game/level/GameController2.hpp"
-#include "game/vehicle/LevelCar.hpp"
-#include "platform/core/Log.hpp"
+#include "game/level/GUIController2.hpp"
+#include "game/level/GameController.hpp"
 #include "platform/core/Register.hpp"
 #include "platform/physics/Collider.hpp"
 
@@ -10,9 +9,11 @@ namespace sv::game {
 
 SV_REGISTER_COMPONENT(Perevorot)
 
-bool Perevorot::isTriggered = false;
-
-void Perevorot::describe(Describe<Perevorot>&) {}
+void Perevorot::describe(Describe<Perevorot>& d) {
+  d.state("isTriggered", &Perevorot::isTriggered)
+      .state("guiCtrl", &Perevorot::guiCtrl)
+      .state("gameCtrl", &Perevorot::gameCtrl);
+}
 
 namespace {
 bool isTerrain(const Collider& c) {
@@ -21,30 +22,42 @@ bool isTerrain(const Collider& c) {
 }
 }  // namespace
 
-void Perevorot::awake() { gameCtrl = mainLevelController(world(), "Perevorot"); }
+void Perevorot::awake() { findLevel(); }
+
+// A car listed before "MAIN" in its level wakes before the level's controller is live, so
+// the look-up is tried again at the first contact.
+void Perevorot::findLevel() {
+  if (gameCtrl.get()) return;
+  GameObject* main = world().findWithTag("MAIN");
+  if (!main) return;
+  guiCtrl = main->getComponent<GUIController2>();
+  gameCtrl = main->getComponent<GameController>();
+}
 
 bool Perevorot::playerInCar() const {
-  const GameController2* gc = gameCtrl.get();
+  const GameController* gc = gameCtrl.get();
   return gc && gc->playerInCar;
 }
 
 void Perevorot::touch(Collider& other) {
   if (!isTerrain(other) || isTriggered) return;
   isTriggered = true;
+  findLevel();
   if (playerInCar()) showResetButton(true);
 }
 
 void Perevorot::onTriggerExit(Collider& other) {
   if (!isTerrain(other) || !isTriggered) return;
   isTriggered = false;
+  findLevel();
   if (playerInCar()) showResetButton(false);
 }
 
 void Perevorot::showResetButton(bool show) {
-  // The reset-car and enter/exit-car buttons belong to the level HUD, which the game does
-  // not have yet; the hunting level has neither button nor a reset.
-  Log::info(show ? "Perevorot: the car is on its roof; the level has no reset-car button to show"
-                 : "Perevorot: the car is back on its wheels");
+  GUIController2* gui = guiCtrl.get();
+  if (!gui) return;
+  gui->ShowEnterExitCarBtn(!show);
+  if (GameObject* reset = gui->resetCarBtn.get()) reset->setActive(show);
 }
 
 }  // namespace sv::game

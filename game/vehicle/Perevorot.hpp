@@ -1,10 +1,10 @@
 #pragma once
 // Roll-over detection: a trigger volume on the car's roof, where only an overturned car
 // touches the ground. While it touches the terrain and the player sits in the car, the
-// level HUD is to show the reset-car button instead of the enter/exit-car button.
+// level HUD shows the reset-car button instead of the enter/exit-car button.
 //
-// The flag is one for the whole program and survives level loads: only a terrain contact
-// leaving a roof volume clears it.
+// The flag belongs to this car in this level: a car left on its roof in one level does not
+// offer a reset in the next (a flag shared by the program would).
 #include "platform/core/Component.hpp"
 
 namespace sv {
@@ -14,15 +14,15 @@ class Describe;
 
 namespace sv::game {
 
-class GameController2;
+class GameController;
+class GUIController2;
 
 class Perevorot : public Behaviour {
   SV_COMPONENT(Perevorot, Behaviour)
 
  public:
-  static bool triggered() { return isTriggered; }
-  // For tests: the flag as a fresh program has it.
-  static void resetForTests() { isTriggered = false; }
+  // The roof volume touches the terrain.
+  bool triggered() const { return isTriggered; }
 
   void awake() override;
   void onTriggerEnter(Collider& other) override { touch(other); }
@@ -32,12 +32,14 @@ class Perevorot : public Behaviour {
   static void describe(Describe<Perevorot>& d);
 
  private:
+  void findLevel();
   void touch(Collider& other);
   bool playerInCar() const;
   void showResetButton(bool show);
 
-  static bool isTriggered;
-  Ref<GameController2> gameCtrl;
+  bool isTriggered = false;
+  Ref<GUIController2> guiCtrl;
+  Ref<GameController> gameCtrl;
 };
 
 }  // namespace sv::game

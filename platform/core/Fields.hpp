@@ -256,4 +256,25 @@ struct FieldTraits<std::vector<T>> {
   }
 };
 
+// std::vector<bool> hands out proxies, not bool&, so it gets its own reader and writer.
+template <>
+struct FieldTraits<std::vector<bool>> {
+  static constexpr const char* kind = "array";
+  static void read(const std::vector<bool>& v, Json& out) {
+    out = Json::array();
+    for (bool e : v) out.push_back(e);
+  }
+  static bool write(std::vector<bool>& v, const Json& in, FieldContext& ctx, std::string& why) {
+    if (!in.is_array()) return why = "an array of bool", false;
+    std::vector<bool> out(in.size());
+    for (std::size_t i = 0; i < in.size(); ++i) {
+      bool e = false;
+      if (!FieldTraits<bool>::write(e, in[i], ctx, why)) return why = "[" + std::to_string(i) + "]: " + why, false;
+      out[i] = e;
+    }
+    v = std::move(out);
+    return true;
+  }
+};
+
 }  // namespace sv

@@ -185,6 +185,33 @@ Samples coin() {
   return s;
 }
 
+// The cube pickup: two quick rising blips, like a short spoken "tick-tick".
+Samples clickWord() {
+  const double len = 0.22;
+  Samples s = render(len, [&](double t) {
+    double t0 = t < 0.09 ? t : t - 0.09;
+    double f = t < 0.09 ? 1400.0 + 4000.0 * t0 : 2100.0 + 4000.0 * t0;
+    return std::sin(kTau * f * t0) * std::exp(-t0 * 45.0) * attackRelease(t, len, 0.002, 0.02);
+  });
+  normalise(s, 0.5f);
+  return s;
+}
+
+// A checkpoint gate: a short whoosh of filtered noise under a bright bell tone.
+Samples gate() {
+  Noise noise;
+  const double len = 0.5;
+  double low = 0.0;
+  Samples s = render(len, [&](double t) {
+    low += (noise.next() - low) * 0.15;
+    double whoosh = low * 2.5 * std::sin(std::numbers::pi * std::min(1.0, t / 0.25));
+    double bell = (std::sin(kTau * 1046.5 * t) + 0.4 * std::sin(kTau * 2093.0 * t)) * std::exp(-t * 6.0);
+    return (0.5 * whoosh * (t < 0.25 ? 1.0 : 0.0) + bell) * attackRelease(t, len, 0.003, 0.05);
+  });
+  normalise(s, 0.55f);
+  return s;
+}
+
 // A looping tune: a bass line, a melody and a soft beat over `bars` bars of four beats.
 Samples music(double bpm, int bars, const std::vector<int>& melody, const std::vector<int>& bass, double brightness,
               bool drums) {
@@ -255,6 +282,11 @@ int main(int argc, char** argv) {
   std::vector<int> pauseBass = {-24, -28, -26, -19};
   std::vector<int> statsMelody = {0, 4, 7, 12, 7, 4, 0, R, 2, 5, 9, 14, 9, 5, 2, R};
   std::vector<int> statsBass = {-21, -21, -16, -16, -19, -19, -14, -14};
+  // The driving levels: two brisker tunes in D and in E minor.
+  std::vector<int> driveMelody1 = {5, 9, 12, 9, 5, 9, 12, 14, 12, 9, 5, R, 7, 9, 5, R};
+  std::vector<int> driveBass1 = {-19, -19, -14, -14, -16, -16, -12, -12};
+  std::vector<int> driveMelody2 = {7, 10, 14, 10, 7, R, 5, 7, 10, 7, 5, 2, 0, 2, 5, R};
+  std::vector<int> driveBass2 = {-17, -17, -20, -20, -22, -22, -15, -15};
 
   bool ok = true;
   ok &= write(dir, "engine", engine());
@@ -269,5 +301,9 @@ int main(int argc, char** argv) {
   ok &= write(dir, "music_game", music(112.0, 8, gameMelody, gameBass, 1.0, true));
   ok &= write(dir, "music_pause", music(72.0, 4, pauseMelody, pauseBass, 0.3, false));
   ok &= write(dir, "music_stats", music(100.0, 4, statsMelody, statsBass, 0.8, true));
+  ok &= write(dir, "click_word", clickWord());
+  ok &= write(dir, "gate", gate());
+  ok &= write(dir, "music_drive1", music(126.0, 4, driveMelody1, driveBass1, 1.2, true));
+  ok &= write(dir, "music_drive2", music(118.0, 4, driveMelody2, driveBass2, 0.9, true));
   return ok ? 0 : 1;
 }

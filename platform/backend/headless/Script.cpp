@@ -30,6 +30,7 @@ constexpr Verb kVerbs[] = {
     {"call", 2, 3, "call PATH METHOD [ARG]"},
     {"teleport", 4, 4, "teleport PATH X Y Z"},
     {"aim", 2, 2, "aim PATH TARGET"},
+    {"rotate", 4, 4, "rotate PATH X Y Z"},
     {"set", 3, 3, "set PATH TYPE.FIELD VALUE"},
     {"print", 1, 2, "print PATH [TYPE[.FIELD]]"},
     {"expect", 3, 3, "expect PATH TYPE.FIELD VALUE"},

@@ -271,6 +271,12 @@ void ScriptRunner::execute(const ScriptCommand& c) {
     double x = 0, y = 0, z = 0;
     if (!o || !coordinate(a[1], x) || !coordinate(a[2], y) || !coordinate(a[3], z)) return;
     o->transform().setPosition(Vec3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)));
+  } else if (c.verb == "rotate") {
+    // World rotation from angles in degrees (a car put on its roof, say).
+    GameObject* o = object(a[0]);
+    double x = 0, y = 0, z = 0;
+    if (!o || !number(a[1], x) || !number(a[2], y) || !number(a[3], z)) return;
+    o->transform().setRotation(Quat::euler(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)));
   } else if (c.verb == "aim") {
     // Turns about the vertical only, as a walker turns: the object stays upright.
     GameObject* o = object(a[0]);

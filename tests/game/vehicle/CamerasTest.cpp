@@ -264,9 +264,10 @@ TEST(CarSettingsLevel, PaintsEachPartsOwnMaterialWithTheStoredColourOrAmber) {
     Color paint;
   };
   const std::array<Case, 3> cases{{
-      {"no stored colour: amber, alpha 0", nullptr, {0.976f, 0.737f, 0.102f, 0.f}},
+      // Drawn opaque whatever the alpha: at alpha 0 the car would not be drawn at all.
+      {"no stored colour: amber", nullptr, {0.976f, 0.737f, 0.102f, 1.f}},
       {"the garage's colour", "garage", {0.1f, 0.2f, 0.3f, 1.f}},
-      {"a broken entry", "####", {0.f, 0.f, 0.f, 0.f}},
+      {"a broken entry", "####", {0.f, 0.f, 0.f, 1.f}},
   }};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

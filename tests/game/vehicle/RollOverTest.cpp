@@ -10,6 +10,9 @@
 #include "platform/core/Register.hpp"
 #include "platform/physics/BoxCollider.hpp"
 #include "platform/render/MeshFilter.hpp"
+#include "game/level/GUIController2.hpp"
+#include "game/level/GameController.hpp"
+#include "platform/core/Log.hpp"
 #include "tests/game/vehicle/CarLevel.hpp"
 
 namespace sv::game::test {
@@ -34,64 +37,91 @@ SV_REGISTER_COMPONENT(DeformProbe)
 
 namespace {
 
-const char* const kOnRoof = "Perevorot: the car is on its roof; the level has no reset-car button to show";
-const char* const kOnWheels = "Perevorot: the car is back on its wheels";
-
+// A driving level's controller and HUD on "MAIN", a car with a roof volume, and the ground.
 class RollOver : public ::testing::Test {
  protected:
-  RollOver()
-      : level([this](CarLevel& l) {
-          roof = l.world.createObject("Roof", &l.car->transform())->addComponent<Perevorot>();
-          GameObject* ground = l.world.createObject("Ground");
-          ground->setTag("Terrain");
-          terrain = ground->addComponent<BoxCollider>();
-          rock = l.world.createObject("Rock")->addComponent<BoxCollider>();
-        }) {
-    Perevorot::resetForTests();
-    level.frame();
+  RollOver() {
+    world.beginBuild();
+    GameObject* main = world.createObject("MAIN");
+    main->setTag("MAIN");
+    gui = main->addComponent<GUIController2>();
+    controller = main->addComponent<GameController>();
+    enterExit = world.createObject("EnterExit");
+    reset = world.createObject("ResetCar");
+    reset->setActive(false);
+    gui->enterExitBtn = enterExit;
+    gui->resetCarBtn = reset;
+    roof = roofOf(world.createObject("Car"));
+    GameObject* ground = world.createObject("Ground");
+    ground->setTag("Terrain");
+    terrain = ground->addComponent<BoxCollider>();
+    rock = world.createObject("Rock")->addComponent<BoxCollider>();
+    world.endBuild();
+    world.step(0.1);
   }
-  ~RollOver() override { Perevorot::resetForTests(); }
-  void driving(bool in) { level.controller->playerInCar = in; }
+  Perevorot* roofOf(GameObject* car) { return world.createObject("Roof", &car->transform())->addComponent<Perevorot>(); }
+  void driving(bool in) { controller->playerInCar = in; }
+  bool resetShown() const { return reset->activeSelf() && !enterExit->activeSelf(); }
+  bool enterExitShown() const { return !reset->activeSelf() && enterExit->activeSelf(); }
 
+  LogCapture log;
+  World world;
+  GameController* controller = nullptr;
+  GUIController2* gui = nullptr;
+  GameObject* enterExit = nullptr;
+  GameObject* reset = nullptr;
   Perevorot* roof = nullptr;
   Collider* terrain = nullptr;
   Collider* rock = nullptr;
-  CarLevel level;
 };
 
-TEST_F(RollOver, OnTheRoofWithThePlayerInsideAndBackOnTheWheels) {
+TEST_F(RollOver, OnTheRoofWithThePlayerInsideTheResetButtonReplacesEnterExitAndBack) {
   driving(true);
   roof->onTriggerEnter(*terrain);
-  EXPECT_TRUE(Perevorot::triggered());
+  EXPECT_TRUE(roof->triggered());
+  EXPECT_TRUE(resetShown());
   roof->onTriggerStay(*terrain);
-  EXPECT_EQ(level.log.count(kOnRoof), 1u);
+  EXPECT_TRUE(resetShown());
   roof->onTriggerExit(*terrain);
-  EXPECT_FALSE(Perevorot::triggered());
-  EXPECT_EQ(level.log.count(kOnWheels), 1u);
+  EXPECT_FALSE(roof->triggered());
+  EXPECT_TRUE(enterExitShown());
 }
 
 TEST_F(RollOver, OnFootTheFlagFollowsButTheButtonsWaitForTheNextContact) {
   driving(false);
   roof->onTriggerEnter(*terrain);
-  EXPECT_TRUE(Perevorot::triggered());
+  EXPECT_TRUE(roof->triggered());
+  EXPECT_TRUE(enterExitShown());
   driving(true);  // the player gets in while the car lies on its roof
   roof->onTriggerStay(*terrain);
-  EXPECT_EQ(level.log.count(kOnRoof), 0u);
+  EXPECT_TRUE(enterExitShown());
   roof->onTriggerExit(*terrain);
   roof->onTriggerEnter(*terrain);
-  EXPECT_EQ(level.log.count(kOnWheels), 1u);
-  EXPECT_EQ(level.log.count(kOnRoof), 1u);
+  EXPECT_TRUE(resetShown());
 }
 
-TEST_F(RollOver, OnlyTheTerrainCountsAndTheFlagOutlivesTheLevel) {
+TEST_F(RollOver, OnlyTheTerrainCountsAndEachCarKeepsItsOwnFlag) {
   driving(true);
   roof->onTriggerEnter(*rock);
-  EXPECT_FALSE(Perevorot::triggered());
+  EXPECT_FALSE(roof->triggered());
   roof->onTriggerEnter(*terrain);
   roof->onTriggerExit(*rock);
-  EXPECT_TRUE(Perevorot::triggered());
-  level.world.destroyImmediate(&roof->gameObject());
-  EXPECT_TRUE(Perevorot::triggered());
+  EXPECT_TRUE(roof->triggered());
+  // A car left on its roof says nothing about another car, here or in the next level.
+  world.beginBuild();
+  Perevorot* other = roofOf(world.createObject("OtherCar"));
+  world.endBuild();
+  EXPECT_FALSE(other->triggered());
+  world.scenes().add("next", [](World&) {});
+  world.scenes().load("next");
+  world.step(0.1);
+  world.beginBuild();
+  GameObject* main = world.createObject("MAIN");
+  main->setTag("MAIN");
+  main->addComponent<GameController>();
+  Perevorot* next = roofOf(world.createObject("Car"));
+  world.endBuild();
+  EXPECT_FALSE(next->triggered());
 }
 
 TEST(DamageParts, HandsTheListOnInOrderOrUndoesIt) {

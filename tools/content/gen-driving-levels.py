@@ -1,0 +1,432 @@
+#!/usr/bin/env python3
+"""Writes the three driving levels (content/scenes/drive-course.json, drive-laps.json,
+drive-race.json), the cars they drive (content/templates/driving-cars/) and the materials
+they use. Run from the source folder and commit what it writes:
+
+    python3 tools/content/gen-driving-levels.py
+
+Every level shares one layout of the driver's interface and the level controller on
+"MAIN"; each has its own ground, scenery, music and mission. The scripts under
+content/scripts/drive-*.sim were written against the positions below: move a gate, cube or
+pack only together with them.
+"""
+import json
+import os
+import random
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+CONTENT = os.path.join(ROOT, "content")
+
+# The garage's cars, in the garage's order: the index is the car number.
+CARS = ["Jeep", "Buggy", "Truck"]
+# Where each car's roof sits (local to the car), from content/templates/cars/.
+ROOFS = {"Jeep": ([0, 2.1, -0.4], [1.62, 0.3, 1.8]), "Buggy": ([0, 1.55, -0.3], [1.26, 0.3, 1.08]),
+         "Truck": ([0, 2.9, 1.6], [1.98, 0.3, 1.71])}
+BODIES = {"Jeep": ([0, 1.1, 0], [2.2, 1.8, 4.6]), "Buggy": ([0, 0.9, 0], [1.9, 1.4, 3.6]),
+          "Truck": ([0, 1.6, 0], [2.6, 2.6, 6.0])}
+
+
+def write(path, data):
+    full = os.path.join(CONTENT, path)
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, "w") as f:
+        json.dump(data, f, indent=1)
+        f.write("\n")
+    print("wrote", full)
+
+
+def comp(kind, **fields):
+    d = {"type": kind}
+    d.update(fields)
+    return d
+
+
+def obj(name, components=None, children=None, **keys):
+    o = {"name": name}
+    o.update(keys)
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+# ---- materials ---------------------------------------------------------------------------
+
+MATERIALS = {
+    "ground-sand": {"color": [0.78, 0.66, 0.44]},
+    "ground-clay": {"color": [0.62, 0.42, 0.3]},
+    "ground-steppe": {"color": [0.55, 0.6, 0.34]},
+    "gate-post": {"color": [0.92, 0.92, 0.95]},
+    "gate-banner": {"color": [0.95, 0.35, 0.15], "emission": [0.25, 0.08, 0.02]},
+    "race-banner": {"color": [0.2, 0.45, 0.95], "emission": [0.04, 0.1, 0.25]},
+    "finish-banner": {"color": [0.95, 0.95, 0.95], "emission": [0.2, 0.2, 0.2]},
+    "gold": {"color": [1.0, 0.8, 0.2], "emission": [0.35, 0.25, 0.02]},
+    "money-pack": {"color": [0.3, 0.75, 0.35], "emission": [0.05, 0.2, 0.05]},
+}
+
+# ---- the cars ----------------------------------------------------------------------------
+
+
+def car_template(index, name):
+    roof_at, roof_size = ROOFS[name]
+    body_at, body_size = BODIES[name]
+    return {
+        "template": "player-cars/" + name,
+        "components": [
+            comp("CarSettingsLevel", carId=index, colorableParts=[name + "/Body", name + "/Cabin"]),
+            comp("DamageParts", deformMeshesList=[name + "/Body", name + "/Cabin"]),
+            comp("MeshDeformation"),
+        ],
+        "children": [
+            # Only an overturned car touches the ground up here.
+            obj("RollOver", [comp("BoxCollider", isTrigger=True, size=roof_size), comp("Perevorot")],
+                position=[roof_at[0], roof_at[1] + 0.1, roof_at[2]]),
+            # The pickup cubes and money packs count the car by this tag.
+            obj("PickupZone", [comp("BoxCollider", isTrigger=True, size=body_size)], tag="Player", position=body_at),
+        ],
+    }
+
+
+def car_list(start, kinematic):
+    cars = []
+    for i, name in enumerate(CARS):
+        c = {"template": "driving-cars/" + name, "name": name, "position": [start[0] + 8 * (i + 1), 0.5, start[2]]}
+        if kinematic:
+            # Held still until the countdown lets it go.
+            c["overrides"] = [{"type": "Rigidbody", "isKinematic": True}]
+        cars.append(c)
+    return obj("Cars", [comp("GameCarList")], cars)
+
+
+# ---- the interface -----------------------------------------------------------------------
+
+
+def button(name, label, anchor, size, calls, color=(0, 0, 0, 0.5), text_color=(1, 1, 1, 1), font=20, active=True):
+    o = obj(name, [comp("Image", anchor=anchor, size=size, color=list(color)),
+                   comp("Button", onClick=calls)],
+            [obj("Label", [comp("Text", text=label, anchor=anchor, size=size, fontSize=font, color=list(text_color),
+                                alignment="MiddleCenter")])])
+    if not active:
+        o["active"] = False
+    return o
+
+
+def call(target, method, argument=None):
+    c = {"target": target, "method": method}
+    if argument is not None:
+        c["argument"] = argument
+    return c
+
+
+def label(name, text, anchor, size, font=20, color=(1, 1, 1, 1), bold=False):
+    return obj(name, [comp("Text", text=text, anchor=anchor, size=size, fontSize=font, color=list(color), bold=bold,
+                           alignment="MiddleCenter")])
+
+
+def canvas(level, mission):
+    """The HUD. In the mission levels the pause is the mission GUI's (Paused)."""
+    pause = [call("GUIController", "SetPause")] if mission else [call("MAIN", "SetPause")]
+    # Leaving a mission level from its pause: every sound was paused with it.
+    leave = [call("GUIController", "AudioListenerUnpause")] if mission else []
+    light = (1, 1, 1, 0.45)
+    dark = (0.1, 0.1, 0.1, 1)
+    children = [
+        obj("Play", children=[
+            button("EnterExit", "Walk / Drive (Q / E)", [0.9, 0.1], [220, 60], [call("MAIN", "EnterExitCar")]),
+            button("ResetCar", "Reset car", [0.9, 0.1], [220, 60], [call("MAIN", "OnBtnResetCar")],
+                   color=(0.8, 0.3, 0.1, 0.8), active=False),
+            button("Statistics", "Stats", [0.93, 0.93], [110, 50], [call("MAIN", "OnBtnStatistic", True)], font=18),
+        ]),
+        button("PauseButton", "Pause (Esc)", [0.07, 0.93], [150, 50], pause, font=18),
+        obj("CarControls", children=[
+            button("LeftLight", "< Left", [0.06, 0.08], [110, 50], [call("MAIN", "OnBtnOnLeftLight")], light, dark, 18),
+            button("Hazard", "Hazard", [0.155, 0.08], [110, 50], [call("MAIN", "OnBtnEmergencyLight")], light, dark, 18),
+            button("RightLight", "Right >", [0.25, 0.08], [110, 50], [call("MAIN", "OnBtnOnRightLight")], light, dark,
+                   18),
+            button("IndicatorsOff", "Off", [0.345, 0.08], [110, 50], [call("MAIN", "OnBtnOffLeftRightLight")], light,
+                   dark, 18),
+            button("Headlights", "Lights", [0.44, 0.08], [110, 50], [call("MAIN", "OnBtnFrontLight")], light, dark, 18),
+            button("Horn", "Horn", [0.535, 0.08], [110, 50], [call("MAIN", "OnBtnHorn")], light, dark, 18),
+        ]),
+        obj("Pedals", children=[
+            label("Brake", "BRAKE (S)", [0.68, 0.1], [120, 90], 18, (1, 0.6, 0.5, 1), True),
+            label("Gas", "GAS (W)", [0.78, 0.1], [120, 90], 18, (0.6, 1, 0.6, 1), True),
+        ]),
+        button("ChangeCam", "Camera", [0.93, 0.85], [110, 50], [call("MAIN", "ChangeCamera")], font=18),
+        obj("FootControls", active=False, children=[
+            label("Hint", "Drive (E)", [0.9, 0.2], [220, 40], 18),
+            obj("Crosshair", [comp("Image", texture="crosshair", anchor=[0.5, 0.5], size=[64, 64])]),
+        ]),
+        obj("Money", [comp("Text", text="0", anchor=[0.5, 0.94], size=[200, 40], fontSize=24,
+                           color=[1, 0.85, 0.3, 1], bold=True, alignment="MiddleCenter")]),
+        obj("Messages"),
+        obj("PauseMenu", [comp("Image", anchor=[0.5, 0.5], size=[420, 420], color=[0, 0, 0, 0.65])], [
+            label("Title", "Paused", [0.5, 0.72], [300, 60], 36),
+            button("Resume", "Resume", [0.5, 0.6], [260, 56], [call("MAIN", "SetPause")]),
+            button("Restart", "Restart", [0.5, 0.5], [260, 56], [call("MAIN", "OnRestartBtn")]),
+            button("Stats", "Statistics", [0.5, 0.4], [260, 56], [call("MAIN", "OnBtnStatistic", True)]),
+            button("Menu", "Menu", [0.5, 0.3], [260, 56], [call("MAIN", "OnMenuBtn")]),
+        ], active=False),
+        obj("StatisticsPanel", [comp("Image", anchor=[0.5, 0.5], size=[640, 420], color=[0, 0, 0, 0.7])], [
+            label("Title", "Statistics", [0.5, 0.72], [400, 60], 34),
+            label("Level", level["title"], [0.5, 0.6], [560, 40], 22),
+            label("Goal", level["goal"], [0.5, 0.52], [600, 40], 18),
+            button("Back", "Back", [0.5, 0.32], [220, 56], [call("MAIN", "OnBtnStatistic", False)]),
+        ], active=False),
+        obj("Damaged", [comp("Image", anchor=[0.5, 0.5], size=[1280, 720], color=[0.8, 0, 0, 0.3])], active=False),
+        obj("GameOver", [comp("Image", anchor=[0.5, 0.5], size=[420, 300], color=[0, 0, 0, 0.7])], [
+            label("Title", "Game over", [0.5, 0.62], [400, 60], 40),
+            button("Restart", "Restart", [0.5, 0.5], [260, 56], [call("MAIN", "OnRestartBtn")]),
+            button("Menu", "Menu", [0.5, 0.4], [260, 56], [call("MAIN", "OnMenuBtn")]),
+        ], active=False),
+    ]
+    if mission:
+        children += [
+            # The mission GUI's pause menu: its children are switched, the panel stays on.
+            obj("MissionPause", children=[
+                obj("Back", [comp("Image", anchor=[0.5, 0.5], size=[420, 420], color=[0, 0, 0, 0.65])], active=False),
+                label("Title", "Mission paused", [0.5, 0.72], [360, 60], 34),
+                button("Resume", "Resume", [0.5, 0.6], [260, 56], [call("GUIController", "SetPause")]),
+                button("Restart", "Restart", [0.5, 0.5], [260, 56], leave + [call("MAIN", "OnRestartBtn")]),
+                button("Stats", "Statistics", [0.5, 0.4], [260, 56], [call("MAIN", "OnBtnStatistic", True)]),
+                button("Menu", "Menu", [0.5, 0.3], [260, 56], leave + [call("MAIN", "OnMenuBtn")]),
+            ]),
+            obj("TimeIsOut", [comp("Image", anchor=[0.5, 0.5], size=[420, 300], color=[0.3, 0, 0, 0.75])], [
+                label("Title", "Time is out", [0.5, 0.62], [400, 60], 38),
+                button("Retry", "Try again", [0.5, 0.5], [260, 56], leave + [call("MAIN", "OnRestartBtn")]),
+                button("Menu", "Menu", [0.5, 0.4], [260, 56], leave + [call("MAIN", "OnMenuBtn")]),
+            ], active=False),
+            label("YouWin", "You win!", [0.5, 0.7], [500, 80], 48, (1, 0.9, 0.3, 1), True),
+        ]
+        children[-1]["active"] = False
+        # Children of the pause menu start hidden; the mission GUI shows them together.
+        for c in children[-3]["children"]:
+            c["active"] = False
+    return obj("Canvas", [comp("Canvas", referenceHeight=720)], children)
+
+
+def gui_controller(mission):
+    """The mission GUI with its screen texts (clock, countdown, status line)."""
+    screen = lambda name, x, y, size, extra, active=True: dict(
+        obj(name, [comp("GUIText", text="", fontSize=size, anchor="MiddleCenter", alignment="MiddleCenter",
+                        color=[1, 1, 1, 1])] + extra, position=[x, y, 0]), **({} if active else {"active": False}))
+    return obj("GUIController", [
+        comp("GUIController", pedals="Canvas/Pedals", menuPause="Canvas/MissionPause",
+             menuTimeIsOut="Canvas/TimeIsOut", countdown="GUIController/Countdown", timerT="GUIController/Clock",
+             missionStatus="GUIController/Status", labelYouWinT="Canvas/YouWin"),
+        comp("Paused", guiController="GUIController"),
+        comp("MissionRules", guiController="GUIController", **mission),
+    ], [
+        screen("Countdown", 0.5, 0.62, 72, [comp("Countdown", timer="GUIController/Clock")], False),
+        screen("Clock", 0.85, 0.93, 26, [comp("Timer", guiController="GUIController")], False),
+        screen("Status", 0.2, 0.86, 24, []),
+    ])
+
+
+def fade_states():
+    """A 3D text that stays a moment after each gate, then rises and shrinks away."""
+    keys_y = [[0, 0], [1.0, 0], [1.6, 1.5]]
+    shrink = [[0, 1], [1.0, 1], [1.6, 0]]
+    fade = {"name": "fadeOut", "length": 1.6, "wrap": "Once", "curves": [
+        {"component": "Transform", "property": "localScale.x", "keys": shrink},
+        {"component": "Transform", "property": "localScale.y", "keys": shrink},
+    ]}
+    rest = {"name": "shown", "length": 0.1, "wrap": "Once", "curves": [
+        {"component": "Transform", "property": "localScale.x", "keys": [[0, 1]]},
+        {"component": "Transform", "property": "localScale.y", "keys": [[0, 1]]},
+    ]}
+    del keys_y
+    return comp("Animator", states=[{"name": "shown", "clip": rest}, {"name": "fadeOut", "clip": fade}])
+
+
+def main_object(level):
+    children = [
+        obj("GameMusic", [comp("AudioSource", playOnAwake=False, loop=False, volume=0.6)]),
+        obj("PauseMusic", [comp("AudioSource", playOnAwake=False, loop=True, volume=0.8)]),
+    ]
+    components = [
+        comp("PlayerMoney", withSound=False, moneyTxt="Canvas/Money"),
+        comp("GUIController2", pauseGUI="Canvas/PauseMenu", pedalsGUI="Canvas/Pedals", buttonsGUI="Canvas/Play",
+             enterExitBtn="Canvas/Play/EnterExit", changeCamBtn="Canvas/ChangeCam", resetCarBtn="Canvas/Play/ResetCar",
+             btnPause="Canvas/PauseButton", statisticPanel="Canvas/StatisticsPanel", damagedGui="Canvas/Damaged",
+             gameOverGui="Canvas/GameOver", messagesGUI="Canvas/Messages", money="Canvas/Money",
+             floatingMessages="floating-message"),
+        comp("GameController", cameraCar="Camera", playerCar="Cars/Jeep", playerFirstPersonPrefab="player",
+             carGui="Canvas/CarControls", fpsGui="Canvas/FootControls"),
+        comp("MusicPlayer", audioClipGame=level["music"], audioClipPause="music_pause",
+             audioClipLeaderboard="music_stats", gameMusic="MAIN/GameMusic", pauseMusic="MAIN/PauseMusic"),
+        comp("CarButtons"),
+        comp("CarLightsButtons", btnLeftLight="Canvas/CarControls/LeftLight",
+             btnRightLight="Canvas/CarControls/RightLight", btnEmergencyLight="Canvas/CarControls/Hazard",
+             btnFrontLight="Canvas/CarControls/Headlights"),
+    ]
+    if level.get("course"):
+        # The course's count and praise float in front of the driver's camera.
+        components.append(comp("CamFixTo", target="Camera/Main Camera"))
+        children += [
+            obj("chepointCounter", [comp("TextMesh", text="", characterSize=0.35, anchor="MiddleCenter",
+                                         alignment="MiddleCenter", color=[1, 1, 1, 1]), fade_states()],
+                position=[0, 0.9, 6]),
+            obj("Award", [comp("TextMesh", text="", characterSize=0.5, anchor="MiddleCenter",
+                               alignment="MiddleCenter", color=[1, 0.85, 0.2, 1]), fade_states()],
+                position=[0, 1.6, 6]),
+        ]
+    return obj("MAIN", components, children, tag="MAIN")
+
+
+def camera(course):
+    needle = lambda gauge: [comp("SpriteRenderer", color=[0.95, 0.2, 0.1, 1], size=[0.03, 0.4], sortingOrder=1)] + gauge
+    main_cam = [comp("Camera", fieldOfView=60, farClipPlane=1500)]
+    if course:
+        main_cam += [comp("AudioSource", clip="gate", playOnAwake=False), comp("soundPlayer")]
+    return obj("Camera", [comp("CarCamera", distance=8, height=3.2)], [
+        obj("Main Camera", main_cam, [
+            obj("Speedometer", [comp("SpriteRenderer", color=[0.08, 0.08, 0.1, 0.85], size=[0.5, 0.5])],
+                [obj("Needle", needle([comp("Speedometr", topSpeed=150)]), position=[0, 0, -0.01])],
+                position=[-0.55, -0.8, 2]),
+            obj("RevCounter", [comp("SpriteRenderer", color=[0.08, 0.08, 0.1, 0.85], size=[0.5, 0.5])],
+                [obj("Needle", needle([comp("Tachometr", topRPM=7000), comp("TachometrFeed")]),
+                     position=[0, 0, -0.01])], position=[0.55, -0.8, 2]),
+        ]),
+    ], position=[0, 4, -10])
+
+
+# ---- the world ---------------------------------------------------------------------------
+
+
+def ground(material, size):
+    return obj("Ground", [comp("BoxCollider", size=[size, 1, size], center=[0, -0.5, 0])], [
+        obj("Surface", [comp("MeshFilter", mesh="Plane"), comp("MeshRenderer", material=material)],
+            scale=[size / 10, 1, size / 10]),
+    ], tag="Terrain", position=[0, 0, 0])
+
+
+def scenery(seed, count, spread, keep_clear):
+    rnd = random.Random(seed)
+    items = []
+    i = 0
+    while len(items) < count:
+        x, z = rnd.uniform(-spread, spread), rnd.uniform(-spread, spread)
+        if any(abs(x - cx) < r and abs(z - cz) < r for cx, cz, r in keep_clear):
+            continue
+        if rnd.random() < 0.6:
+            h = round(rnd.uniform(4, 8), 1)
+            items.append(obj("Tree%d" % i, [comp("CapsuleCollider", radius=0.4, height=h, center=[0, h / 2, 0])], [
+                obj("Trunk", [comp("MeshFilter", mesh="Cylinder"), comp("MeshRenderer", material="tree-bark")],
+                    position=[0, h / 2, 0], scale=[0.6, h / 2, 0.6]),
+                obj("Crown", [comp("MeshFilter", mesh="Sphere"), comp("MeshRenderer", material="tree-leaves")],
+                    position=[0, h, 0], scale=[h * 0.9, h * 0.35, h * 0.9]),
+            ], position=[round(x, 1), 0, round(z, 1)]))
+        else:
+            s = round(rnd.uniform(1.2, 3.2), 1)
+            items.append(obj("Rock%d" % i, [comp("SphereCollider", radius=0.5), comp("MeshFilter", mesh="Sphere"),
+                                            comp("MeshRenderer", material="rock-grey")],
+                             position=[round(x, 1), s * 0.3, round(z, 1)], scale=[s, s * 0.6, s]))
+        i += 1
+    return obj("Scenery", children=items)
+
+
+def gate(name, at, yaw, banner, components):
+    """An arch the car drives through: two posts and a banner over a trigger volume."""
+    return obj(name, [comp("BoxCollider", isTrigger=True, size=[9, 5, 1.5], center=[0, 2.5, 0])] + components, [
+        obj("PostL", [comp("MeshFilter", mesh="Cylinder"), comp("MeshRenderer", material="gate-post")],
+            position=[-4.8, 2.5, 0], scale=[0.35, 2.5, 0.35]),
+        obj("PostR", [comp("MeshFilter", mesh="Cylinder"), comp("MeshRenderer", material="gate-post")],
+            position=[4.8, 2.5, 0], scale=[0.35, 2.5, 0.35]),
+        obj("Banner", [comp("MeshFilter", mesh="Cube"), comp("MeshRenderer", material=banner)],
+            position=[0, 5.2, 0], scale=[10, 0.8, 0.2]),
+    ], position=at, rotation=[0, yaw, 0])
+
+
+def packs(positions):
+    """Money packs that stay collected for the whole game."""
+    children = [obj("Pack%d" % i, [comp("BoxCollider", isTrigger=True, size=[3, 3, 3]),
+                                   comp("MeshFilter", mesh="Cube"), comp("MeshRenderer", material="money-pack"),
+                                   comp("GoldPack", prize="MoneyPacks")],
+                    position=p, scale=[0.9, 0.5, 0.6]) for i, p in enumerate(positions)]
+    return obj("MoneyPacks", [comp("PrizeMoney", prizeAmount=500, money="MAIN",
+                                   pack=["MoneyPacks/Pack%d" % i for i in range(len(positions))])], children)
+
+
+def level_scene(level, mission_objects, mission=None, start=(0, 0.5, 0), kinematic=False, pack_positions=None):
+    objects = [
+        obj("Sun", [comp("Light", intensity=1.1)], rotation=[50, 30, 0]),
+        ground(level["ground"], 400),
+        scenery(level["seed"], 45, 180, level["clear"]),
+        obj("StartPoint", position=list(start), rotation=[0, 0, 0]),
+        camera(bool(level.get("course"))),
+        # Before "MAIN": the controller wakes to find only the chosen car live, and takes it.
+        car_list(start, kinematic),
+        canvas(level, mission is not None),
+        main_object(level),
+    ]
+    if mission is not None:
+        objects.append(gui_controller(mission))
+    objects += mission_objects
+    if pack_positions:
+        objects.append(packs(pack_positions))
+    return {"objects": objects}
+
+
+# ---- the three levels --------------------------------------------------------------------
+
+COURSE_GATES = [[0, 0, 40], [25, 0, 75], [60, 0, 95], [95, 0, 80], [115, 0, 45], [110, 0, 5],
+                [85, 0, -30], [50, 0, -50], [15, 0, -60], [-20, 0, -45], [-40, 0, -10], [-25, 0, 20]]
+LAP_CUBES = [[0, 1.2, 30], [20, 1.2, 60], [50, 1.2, 70], [70, 1.2, 40], [50, 1.2, 10]]
+RACE_GATES = [[0, 0, 50], [40, 0, 90], [90, 0, 80], [110, 0, 30], [80, 0, -20]]
+RACE_FINISH = [30, 0, -30]
+COURSE_PACKS = [[60, 1, 40], [-30, 1, -60]]
+LAPS_PACKS = [[35, 1, 35], [-15, 1, 60], [80, 1, -10]]
+
+
+def course():
+    level = {"title": "Checkpoint course", "goal": "Drive through all 12 gates before the clock runs out",
+             "ground": "ground-sand", "seed": 11, "music": ["music_drive1", "music_game"], "course": True,
+             "clear": [(g[0], g[2], 12) for g in COURSE_GATES] + [(0, 0, 20)]}
+    gates = obj("CheckPoints", [comp("CheckPoints")], [
+        gate("Gate%02d" % i, g, 0 if i % 2 == 0 else 45, "gate-banner", [comp("CheckPoint")])
+        for i, g in enumerate(COURSE_GATES)])
+    mission = {"timeLimit": 90, "preface": "Gates", "epilogue": "of %d" % len(COURSE_GATES),
+               "course": "Camera/Main Camera"}
+    return level_scene(level, [gates], mission, kinematic=True, pack_positions=COURSE_PACKS)
+
+
+def laps():
+    level = {"title": "Gold run", "goal": "Two laps over the gold cubes: every cube pays more",
+             "ground": "ground-steppe", "seed": 23, "music": ["music_drive2", "music_drive1"],
+             "clear": [(c[0], c[2], 10) for c in LAP_CUBES] + [(0, 0, 20)]}
+    cubes = obj("Cubes", [comp("Checkpoints2")], [
+        obj("Cube%d" % i, [comp("BoxCollider", isTrigger=True, size=[2.5, 2.5, 2.5]),
+                           comp("MeshFilter", mesh="Cube"), comp("MeshRenderer", material="gold"),
+                           comp("CheckCube")], position=c, scale=[1.2, 1.2, 1.2])
+        for i, c in enumerate(LAP_CUBES)])
+    return level_scene(level, [cubes], pack_positions=LAPS_PACKS)
+
+
+def race():
+    level = {"title": "Gate race", "goal": "Take the numbered gates in order, then the finish",
+             "ground": "ground-clay", "seed": 37, "music": ["music_game", "music_drive2"],
+             "clear": [(g[0], g[2], 12) for g in RACE_GATES + [RACE_FINISH]] + [(0, 0, 20)]}
+    gates = obj("Gates", children=[
+        gate("Gate%d" % i, g, 30 * i, "race-banner", [comp("CheckpointTrigger", id=i)])
+        for i, g in enumerate(RACE_GATES)])
+    finish = gate("Finish", RACE_FINISH, 90, "finish-banner",
+                  [comp("FinishTrigger", checkpoint=[False] * len(RACE_GATES))])
+    mission = {"timeLimit": 120, "preface": "Gates", "epilogue": "of %d in order" % len(RACE_GATES),
+               "finish": "Finish"}
+    return level_scene(level, [gates, finish], mission, kinematic=True)
+
+
+def main():
+    for name, m in MATERIALS.items():
+        write("materials/%s.json" % name, m)
+    for i, name in enumerate(CARS):
+        write("templates/driving-cars/%s.json" % name, car_template(i, name))
+    write("scenes/drive-course.json", course())
+    write("scenes/drive-laps.json", laps())
+    write("scenes/drive-race.json", race())
+
+
+if __name__ == "__main__":
+    main()
