@@ -2,6 +2,8 @@
 
 #include "game/economy/SettingKeys.hpp"
 #include "game/vehicle/StoredColor.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Log.hpp"
 #include "platform/core/Register.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/storage/StoredSettings.hpp"
@@ -15,10 +17,18 @@ void CarSettingsLevel::describe(Describe<CarSettingsLevel>& d) {
 }
 
 void CarSettingsLevel::start() {
+  if (!keys::isCarNumber(carId)) {
+    Log::warning("CarSettingsLevel on " + gameObject().name() + ": car number " + std::to_string(carId) +
+                 " names no stored colour; the car keeps its own paint");
+    return;
+  }
   const Settings& store = storedSettings(world());
   const std::string key = keys::carColor2(carId);
-  const Color paint =
-      store.hasKey(key) ? decodeStoredColor(store.getString(key)) : Color(0.976f, 0.737f, 0.102f, 0.f);
+  Color paint = store.hasKey(key) ? decodeStoredColor(store.getString(key)) : Color(0.976f, 0.737f, 0.102f, 0.f);
+  // Car paint is opaque. The stored alpha (0 in the default amber and in an unreadable
+  // entry) is no opacity: our renderer draws a material's alpha as one, and the car would
+  // vanish.
+  paint.a = 1.f;
   for (const Ref<Transform>& entry : colorableParts)
     if (Transform* part = entry.get())
       if (Renderer* r = part->gameObject().getComponent<Renderer>()) r->material().setColor(paint);

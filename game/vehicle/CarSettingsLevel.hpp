@@ -1,6 +1,7 @@
 #pragma once
 // Paints a car in a level with the colour the player chose for it in the garage, stored
-// under "CarColor2" + the car's number; amber (alpha 0) when the garage stored none.
+// under "CarColor2" + the car's number; amber when the garage stored none. The paint is
+// opaque whatever alpha was stored.
 #include <vector>
 
 #include "platform/core/Component.hpp"
