@@ -231,14 +231,17 @@ void GarageController::OnBtnExit() {
 }
 
 void GarageController::SetColor(int num) {
+  if (refused_) return;
   if (ColorSetting* c = colorsOf(curCarIndex)) c->SetColor(num);
 }
 
 void GarageController::OpenedRewardColor() {
+  if (refused_) return;
   if (ColorSetting* c = colorsOf(curCarIndex)) c->OpenedRewardColor();
 }
 
 void GarageController::OpenedTimeColor() {
+  if (refused_) return;
   if (ColorSetting* c = colorsOf(curCarIndex)) c->OpenedTimeColor();
   if (GarageGUIController* g = guiController.get())
     if (GameObject* d = g->dialogTimeRemain.get(); d && d->activeSelf()) d->setActive(false);

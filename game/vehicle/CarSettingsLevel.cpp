@@ -13,7 +13,9 @@ namespace sv::game {
 SV_REGISTER_COMPONENT(CarSettingsLevel)
 
 void CarSettingsLevel::describe(Describe<CarSettingsLevel>& d) {
-  d.field("carId", &CarSettingsLevel::carId).field("colorableParts", &CarSettingsLevel::colorableParts);
+  d.field("carId", &CarSettingsLevel::carId)
+      .field("colorableParts", &CarSettingsLevel::colorableParts)
+      .state("appliedColor", &CarSettingsLevel::appliedColor);
 }
 
 void CarSettingsLevel::start() {
@@ -29,6 +31,7 @@ void CarSettingsLevel::start() {
   // entry) is no opacity: our renderer draws a material's alpha as one, and the car would
   // vanish.
   paint.a = 1.f;
+  appliedColor = paint;
   for (const Ref<Transform>& entry : colorableParts)
     if (Transform* part = entry.get())
       if (Renderer* r = part->gameObject().getComponent<Renderer>()) r->material().setColor(paint);

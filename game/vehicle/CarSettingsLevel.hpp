@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Component.hpp"
+#include "platform/math/Color.hpp"
 
 namespace sv {
 template <class T>
@@ -20,6 +21,8 @@ class CarSettingsLevel : public Behaviour {
   // Designer fields.
   int carId = 0;  // the car's number in the garage's list
   std::vector<Ref<Transform>> colorableParts;
+  // State: the colour the parts were given on the first frame.
+  Color appliedColor;
 
   void start() override;
 
