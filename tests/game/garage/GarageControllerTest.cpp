@@ -291,6 +291,39 @@ TEST(GarageController, ADayAfterThePurchaseTheTimeColourOpensWhenTheCarIsShown) 
   }
 }
 
+TEST(DailyBonus, CarZerosDayStartsOnTheFirstVisitAndAnUnownedCarStoresNoDeadline) {
+  GarageLevel g;
+  g.frame();
+  EXPECT_EQ(g.bonus(0)->formattedTime, "23:59:59");
+  EXPECT_EQ(g.timer->text, "23:59:59");
+  EXPECT_EQ(g.store().getString(keys::lastPlayTime(0, kTimeColour)).substr(0, 19), "2026-12-24T10:00:00");
+  g.garage->OnBtnNext();  // car 1: locked, never bought
+  g.frames(3);
+  EXPECT_FALSE(g.bonus(1)->isWorked);
+  EXPECT_FALSE(g.store().hasKey(keys::lastPlayTime(1, kTimeColour)));
+}
+
+TEST(DailyBonus, AnOpenColoursTimerStaysIdleAndAnUnreadableDeadlineOpensAtOnce) {
+  struct Case {
+    const char* what;
+    std::function<void(Settings&)> stored;
+  };
+  const std::array<Case, 2> cases{{
+      {"already open", [](Settings& s) { s.setInt(keys::colorState(0, kTimeColour), 0); }},
+      {"unreadable deadline", [](Settings& s) { s.setString(keys::lastPlayTime(0, kTimeColour), "24.12.2026 10:00"); }},
+  }};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GarageLevel::Options o;
+    o.stored = c.stored;
+    GarageLevel g(o);
+    g.frames(2);
+    EXPECT_FALSE(g.bonus(0)->isWorked);
+    EXPECT_EQ(g.store().getInt(keys::colorState(0, kTimeColour), -1), 0);
+    EXPECT_FALSE(g.marker(0, kTimeColour)->activeSelf());
+  }
+}
+
 // ---- a list too long to store
 
 TEST(GarageController, TwentyCarsAreRefusedAtLoadAndNothingIsStoredForThem) {
