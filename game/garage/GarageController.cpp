@@ -6,6 +6,7 @@
 #include "game/economy/DailyBonus.hpp"
 #include "game/economy/PlayerMoney.hpp"
 #include "game/economy/SettingKeys.hpp"
+#include "game/economy/Shop.hpp"
 #include "game/garage/ColorSetting.hpp"
 #include "game/garage/GarageGUIController.hpp"
 #include "platform/core/GameObject.hpp"
@@ -94,6 +95,8 @@ bool GarageController::anyDialogOpen() const {
   for (const Ref<GameObject>* d : {&g->dialogBuying, &g->dialogNoMoney, &g->dialogFreeCoins, &g->dialogShowVideo,
                                    &g->dialogTimeRemain, &g->dialogNoConnection, &g->dialogNoVideo})
     if (GameObject* o = d->get(); o && o->activeInHierarchy()) return true;
+  if (const Shop* shop = getComponent<Shop>())
+    if (GameObject* panel = shop->shopGui.get(); panel && panel->activeInHierarchy()) return true;
   return false;
 }
 

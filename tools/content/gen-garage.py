@@ -113,7 +113,8 @@ def showroom():
     cars = [car_object(i, n, p, c) for i, (n, p, c) in enumerate(CARS)]
     walls = []
     for name, pos, scale in [("BackWall", [0, 4, 14], [36, 8, 0.4]), ("LeftWall", [-14, 4, 0], [0.4, 8, 36]),
-                             ("RightWall", [14, 4, 0], [0.4, 8, 36]), ("FrontWall", [0, 4, -14], [36, 8, 0.4])]:
+                             ("RightWall", [14, 4, 0], [0.4, 8, 36]), ("FrontWall", [0, 4, -14], [36, 8, 0.4]),
+                             ("Ceiling", [0, 8.2, 0], [36, 0.4, 36])]:
         walls.append({"name": name, "position": pos, "scale": scale,
                       "components": [{"type": "MeshFilter", "mesh": "Cube"},
                                      {"type": "MeshRenderer", "material": "garage-wall"}]})
