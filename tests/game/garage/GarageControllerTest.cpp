@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
+#include <thread>
 
 #include "game/economy/SettingKeys.hpp"
 #include "game/economy/Utilities.hpp"
@@ -255,6 +257,25 @@ TEST(GarageController, FreeCoinsAskTheNetworkFirstThenOfferAnAdvert) {
     EXPECT_EQ(g.gui->dialogNoConnection->activeSelf(), c.noConnection);
     EXPECT_EQ(g.gui->dialogNoVideo->activeSelf(), c.noVideo);
   }
+}
+
+TEST(GarageController, OfflineTheRealReachabilityCheckEndsWithinItsTimeoutInTheNoConnectionDialog) {
+  using namespace std::chrono_literals;
+  GarageLevel g;
+  WebRequests& web = g.world.service<Services>().web();
+  web.setMode(WebMode::Network);
+  web.setTimeout(300ms);
+  // Reserved for documentation and routed nowhere: refused at once or never answered.
+  g.garage->reachabilityAddress = "http://192.0.2.1:81/";
+  g.garage->startCoroutine("CheckInternetConnection");
+  const auto giveUp = std::chrono::steady_clock::now() + 10s;
+  while (!g.gui->dialogNoConnection->activeSelf() && std::chrono::steady_clock::now() < giveUp) {
+    g.frame();
+    std::this_thread::sleep_for(5ms);
+  }
+  EXPECT_TRUE(g.gui->dialogNoConnection->activeSelf());
+  EXPECT_EQ(web.pending(), 0u);
+  EXPECT_EQ(g.wallet->GetMoney(), 0);
 }
 
 // ---- the daily-bonus colour
