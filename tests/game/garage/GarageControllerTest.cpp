@@ -233,6 +233,21 @@ TEST(GarageController, AnAdvertWatchedToItsEndOpensTheChosenColourAndNothingElse
   }
 }
 
+TEST(GarageController, LeavingDuringAnAdvertEndsItWithoutAReward) {
+  GarageLevel g;
+  RewardedAds& ads = g.world.service<Services>().ads();
+  g.garage->SetColor(kAdsColour);
+  g.garage->OnBtnShowRewardedVideo();
+  g.frame();
+  ASSERT_TRUE(ads.playing());
+  g.garage->OnBtnExit();
+  g.frames(2);
+  EXPECT_EQ(g.world.scenes().current(), "menu");
+  EXPECT_FALSE(ads.showing()) << "free for the menu's own offers";
+  ASSERT_FALSE(ads.history().empty());
+  EXPECT_EQ(ads.history().back(), AdOutcome::Closed);
+}
+
 TEST(GarageController, FreeCoinsAskTheNetworkFirstThenOfferAnAdvert) {
   struct Case {
     const char* what;
