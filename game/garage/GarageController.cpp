@@ -6,6 +6,7 @@
 #include "game/economy/DailyBonus.hpp"
 #include "game/economy/PlayerMoney.hpp"
 #include "game/economy/SettingKeys.hpp"
+#include "game/economy/Shop.hpp"
 #include "game/garage/ColorSetting.hpp"
 #include "game/garage/GarageGUIController.hpp"
 #include "platform/core/GameObject.hpp"
@@ -94,6 +95,8 @@ bool GarageController::anyDialogOpen() const {
   for (const Ref<GameObject>* d : {&g->dialogBuying, &g->dialogNoMoney, &g->dialogFreeCoins, &g->dialogShowVideo,
                                    &g->dialogTimeRemain, &g->dialogNoConnection, &g->dialogNoVideo})
     if (GameObject* o = d->get(); o && o->activeInHierarchy()) return true;
+  if (const Shop* shop = getComponent<Shop>())
+    if (GameObject* panel = shop->shopGui.get(); panel && panel->activeInHierarchy()) return true;
   return false;
 }
 
@@ -212,15 +215,29 @@ void GarageController::OnBtnShowRewardedVideo() {
   if (refused_) return;
   // The reward arrives frames later: it opens the colour chosen now, on the car shown now.
   Ref<ColorSetting> colours = colorsOf(curCarIndex);
-  Ref<GarageGUIController> gui = guiController;
   if (!colours) return;
-  world().service<Services>().ads().show("garage colour", [colours, gui](AdOutcome outcome) {
+  showAdvert("garage colour", [colours](GarageController& garage, AdOutcome outcome) {
     if (outcome == AdOutcome::Rewarded) {
       if (ColorSetting* c = colours.get()) c->OpenedRewardColor();
     } else if (outcome == AdOutcome::Unavailable) {
-      if (GarageGUIController* g = gui.get()) g->ShowDialogNoVideo();
+      if (GarageGUIController* g = garage.guiController.get()) g->ShowDialogNoVideo();
     }
   });
+}
+
+void GarageController::showAdvert(const char* placement, std::function<void(GarageController&, AdOutcome)> then) {
+  Ref<GarageController> self = this;
+  const bool shown = world().service<Services>().ads().show(placement, [self, then](AdOutcome outcome) {
+    if (GarageController* garage = self.get()) {
+      garage->advertShowing_ = false;
+      then(*garage, outcome);
+    }
+  });
+  if (shown) advertShowing_ = true;
+}
+
+void GarageController::onDestroy() {
+  if (advertShowing_) world().service<Services>().ads().close();
 }
 
 void GarageController::OnBtnUnlockColor() {}
@@ -231,14 +248,17 @@ void GarageController::OnBtnExit() {
 }
 
 void GarageController::SetColor(int num) {
+  if (refused_) return;
   if (ColorSetting* c = colorsOf(curCarIndex)) c->SetColor(num);
 }
 
 void GarageController::OpenedRewardColor() {
+  if (refused_) return;
   if (ColorSetting* c = colorsOf(curCarIndex)) c->OpenedRewardColor();
 }
 
 void GarageController::OpenedTimeColor() {
+  if (refused_) return;
   if (ColorSetting* c = colorsOf(curCarIndex)) c->OpenedTimeColor();
   if (GarageGUIController* g = guiController.get())
     if (GameObject* d = g->dialogTimeRemain.get(); d && d->activeSelf()) d->setActive(false);
@@ -259,14 +279,11 @@ Routine GarageController::CheckInternetConnection() {
     if (g) g->ShowDialogNoVideo();
     co_return;
   }
-  Ref<GarageController> self = this;
-  services.ads().show("garage free coins", [self](AdOutcome outcome) {
-    GarageController* garage = self.get();
-    if (!garage) return;
+  showAdvert("garage free coins", [](GarageController& garage, AdOutcome outcome) {
     if (outcome == AdOutcome::Rewarded)
-      garage->FreeCoinsReward();
+      garage.FreeCoinsReward();
     else if (outcome == AdOutcome::Unavailable)
-      if (GarageGUIController* gui = garage->guiController.get()) gui->ShowDialogNoVideo();
+      if (GarageGUIController* gui = garage.guiController.get()) gui->ShowDialogNoVideo();
   });
 }
 

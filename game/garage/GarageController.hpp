@@ -5,11 +5,13 @@
 //
 // At a desk: Left/Right (or a pad's d-pad) page, Enter (or the pad's A) selects an
 // available car, Escape (the pad's Start) goes back to the menu; the buttons take clicks.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/core/Component.hpp"
 #include "platform/core/Object.hpp"
+#include "platform/services/RewardedAds.hpp"
 
 namespace sv {
 template <class T>
@@ -65,6 +67,8 @@ class GarageController : public Behaviour {
   void awake() override;
   void start() override;
   void update() override;
+  // Leaving the garage while its advert plays closes the advert: nobody is left to reward.
+  void onDestroy() override;
 
   // False when the car list was refused at load (too many cars to number).
   bool accepted() const { return !refused_; }
@@ -80,7 +84,10 @@ class GarageController : public Behaviour {
   ColorSetting* colorsOf(int index) const;
   bool anyDialogOpen() const;
 
+  void showAdvert(const char* placement, std::function<void(GarageController&, AdOutcome)> then);
+
   bool refused_ = false;
+  bool advertShowing_ = false;
 };
 
 }  // namespace sv::game

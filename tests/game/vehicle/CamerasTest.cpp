@@ -264,10 +264,9 @@ TEST(CarSettingsLevel, PaintsEachPartsOwnMaterialWithTheStoredColourOrAmber) {
     Color paint;
   };
   const std::array<Case, 3> cases{{
-      // Drawn opaque whatever the alpha: at alpha 0 the car would not be drawn at all.
-      {"no stored colour: amber", nullptr, {0.976f, 0.737f, 0.102f, 1.f}},
+      {"no stored colour: amber (stored alpha 0)", nullptr, {0.976f, 0.737f, 0.102f, 0.f}},
       {"the garage's colour", "garage", {0.1f, 0.2f, 0.3f, 1.f}},
-      {"a broken entry", "####", {0.f, 0.f, 0.f, 1.f}},
+      {"a broken entry", "####", {0.f, 0.f, 0.f, 0.f}},
   }};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -293,7 +292,8 @@ TEST(CarSettingsLevel, PaintsEachPartsOwnMaterialWithTheStoredColourOrAmber) {
     level.frame();
     for (MeshRenderer* r : {body, cabin}) {
       ASSERT_TRUE(r->hasMaterialInstance());
-      EXPECT_EQ(r->drawnMaterial()->color(), c.paint);
+      // Opaque: the stored alpha never makes the car see-through.
+      EXPECT_EQ(r->drawnMaterial()->color(), Color(c.paint.r, c.paint.g, c.paint.b, 1.f));
     }
     EXPECT_EQ(shared->color(), Color::white()) << "the shared material is left alone";
   }
