@@ -10,6 +10,7 @@
 #include "platform/backend/headless/ScriptRunner.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/World.hpp"
+#include "platform/physics/CharacterJoint.hpp"
 #include "platform/scene/SceneFiles.hpp"
 #include "platform/services/PlayerOptions.hpp"
 #include "platform/services/Services.hpp"
@@ -64,6 +65,23 @@ TEST(MenuScripts, LinkButtonsOpenExactlyTheComposedAddresses) {
   EXPECT_EQ(run.log.count("Social Group Link 2 not defined"), 1u);
   EXPECT_EQ(run.log.count("Link refused (not http or https): file:///etc/passwd"), 1u);
   EXPECT_EQ(run.log.count("Google Play Game Link not defined"), 1u);
+}
+
+TEST(MenuScripts, ThePracticeRangeHasATargetThatFallsAndADummyThatDiesAsARagdoll) {
+  MenuRun run;
+  runScript(run, "hunt", "practice.sim");
+  EXPECT_EQ(run.failures, 0) << run.out.str();
+  EXPECT_EQ(run.world.find("PracticeRange/Dummy"), nullptr);
+  GameObject* body = run.world.find("DummyRagdoll");
+  ASSERT_NE(body, nullptr);
+  Transform* torso = body->transform().find("Torso");
+  Transform* head = body->transform().find("Head");
+  ASSERT_TRUE(torso && head);
+  // Collapsed to the ground, and still in one piece: the head hangs on at the torso's top.
+  EXPECT_LT(torso->position().y, 0.6f);
+  EXPECT_LT(distance(head->position(), torso->position()), 0.6f);
+  for (CharacterJoint* joint : body->getComponentsInChildren<CharacterJoint>()) EXPECT_TRUE(joint->jointed());
+  EXPECT_EQ(body->getComponentsInChildren<CharacterJoint>().size(), 6u);
 }
 
 }  // namespace
