@@ -36,6 +36,7 @@ void MainMenuController::describe(Describe<MainMenuController>& d) {
       .method("LoadingLbl", &MainMenuController::LoadingLbl)
       .method("OnExitBtn", &MainMenuController::OnExitBtn)
       .method("OnBtnExitOk", &MainMenuController::OnBtnExitOk)
+      .method("OnBtnExitCancel", &MainMenuController::OnBtnExitCancel)
       .method("OnBtnRate", &MainMenuController::OnBtnRate)
       .method("OnBtnGame1", &MainMenuController::OnBtnGame1)
       .method("OnBtnGame2", &MainMenuController::OnBtnGame2)
@@ -88,6 +89,10 @@ void MainMenuController::restoreButtons() {
 
 void MainMenuController::OnExitBtn() {
   if (GameObject* panel = exitPanel.get()) panel->setActive(true);
+}
+
+void MainMenuController::OnBtnExitCancel() {
+  if (GameObject* panel = exitPanel.get()) panel->setActive(false);
 }
 
 void MainMenuController::OnBtnExitOk() {

@@ -41,6 +41,8 @@ class MainMenuController : public Behaviour {
   void LoadingLbl();
   void OnExitBtn();
   void OnBtnExitOk();
+  // The exit panel's "stay": closes it.
+  void OnBtnExitCancel();
   void OnBtnRate();
   void OnBtnGame1();
   void OnBtnGame2();

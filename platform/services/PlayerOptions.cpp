@@ -80,6 +80,7 @@ bool PlayerOptions::fromJson(std::string_view text, OptionValues& out, std::stri
 
 void PlayerOptions::useFile(fs::path file) {
   file_ = std::move(file);
+  values_ = OptionValues{};
   ++revision_;
   std::ifstream in(file_);
   if (!in) {

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the guns' crosshair, scope overlay, iron sights and hit marker into content/textures/.
+"""Writes the guns' crosshair, scope overlay, iron sights and hit marker, and the splash logo,
+into content/textures/.
 
 Run from the repository root: python3 tools/content/gen-textures.py
 Only the standard library: the PNGs are written by hand (RGBA, 8 bits per channel)."""
@@ -88,12 +89,33 @@ def hit_marker(x, y, size=48, inner=7, outer=15):
     return (0, 0, 0, 0)
 
 
+def logo(x, y, w=512, h=256):
+    """The splash logo: a low sun behind an acacia on a strip of savanna."""
+    cx, cy, r = w * 0.5, h * 0.52, h * 0.36
+    ground = h * 0.74 + 6 * math.sin(x / w * math.pi * 3)
+    if y > ground and y < h * 0.86:
+        return (70, 45, 20, 255)
+    # acacia: a thin trunk and a flat, wide crown
+    tx = w * 0.62
+    if abs(x - tx) <= 4 and h * 0.45 < y <= ground:
+        return (40, 25, 12, 255)
+    crown = ((x - tx) / (w * 0.16)) ** 2 + ((y - h * 0.42) / (h * 0.06)) ** 2
+    if crown <= 1.0:
+        return (40, 25, 12, 255)
+    d = math.hypot(x - cx, y - cy)
+    if d <= r and y <= ground:
+        t = max(0.0, min(1.0, (y - (cy - r)) / (2 * r)))
+        return (255, int(200 - 90 * t), int(60 - 40 * t), 255)
+    return (0, 0, 0, 0)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     write_png(os.path.join(OUT, 'crosshair.png'), 48, 48, crosshair)
     write_png(os.path.join(OUT, 'scope.png'), 1280, 720, scope)
     write_png(os.path.join(OUT, 'sights.png'), 64, 64, sights)
     write_png(os.path.join(OUT, 'hitmarker.png'), 48, 48, hit_marker)
+    write_png(os.path.join(OUT, 'logo.png'), 512, 256, logo)
 
 
 if __name__ == '__main__':

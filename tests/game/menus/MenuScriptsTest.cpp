@@ -1,0 +1,88 @@
+// The shipped scene flow run headless with its scripts, as `savanna sim` runs them: the
+// whole way round from the splash to the exit confirmation, and the menu's link buttons.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "game/menus/BuildLinks.hpp"
+#include "game/menus/StoreLinks.hpp"
+#include "platform/audio/Audio.hpp"
+#include "platform/backend/headless/ScriptRunner.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/core/World.hpp"
+#include "platform/physics/CharacterJoint.hpp"
+#include "platform/scene/SceneFiles.hpp"
+#include "platform/services/PlayerOptions.hpp"
+#include "platform/services/Services.hpp"
+
+namespace sv::game {
+namespace {
+
+struct MenuRun {
+  World world;
+  std::ostringstream out;
+  LogCapture log;
+  int failures = 0;
+};
+
+void runScript(MenuRun& run, const std::string& scene, const std::string& script) {
+  run.world.random().setSeed(7);
+  auto& files = run.world.service<SceneFiles>();
+  std::string error;
+  auto parsed = Script::load((files.contentDir() / "scripts" / script).string(), error);
+  ASSERT_TRUE(parsed) << error;
+  ScriptRunner runner(run.world, run.out);
+  runner.setScript(std::move(*parsed));
+  run.world.scenes().load(scene);
+  run.failures = runner.run({});
+}
+
+TEST(MenuScripts, FromTheSplashThroughAHuntAndBackToTheExitConfirmation) {
+  MenuRun run;
+  runScript(run, "splash", "menu-flow.sim");
+  EXPECT_EQ(run.failures, 0) << run.out.str();
+  EXPECT_TRUE(run.world.quitRequested()) << "the exit confirmation quits";
+  EXPECT_EQ(run.world.scenes().current(), "menu");
+  // splash, menu, preview, hunt, hunt again, menu
+  EXPECT_EQ(run.world.scenes().loadCount(), 6);
+  EXPECT_EQ(run.log.count("Scene \"garage\" not found, staying in \"menu\""), 1u);
+  // The music volume is kept and in the mix.
+  EXPECT_FLOAT_EQ(run.world.service<PlayerOptions>().values().musicVolume, 0.7f);
+  EXPECT_FLOAT_EQ(run.world.service<Audio>().musicVolume(), 0.7f);
+  EXPECT_TRUE(run.world.service<PlayerOptions>().file().empty()) << "a headless run writes no options file";
+}
+
+TEST(MenuScripts, LinkButtonsOpenExactlyTheComposedAddresses) {
+  MenuRun run;
+  runScript(run, "menu", "menu-links.sim");
+  EXPECT_EQ(run.failures, 0) << run.out.str();
+  const std::string details = storeOrigin() + "/store/apps/details?id=";
+  EXPECT_EQ(run.world.service<Services>().urls().opened(),
+            (std::vector<std::string>{details + escapeQueryValue(buildLinks::bundleIdentifier),
+                                      "https://groups.example.org/savanna?from=menu",
+                                      details + "savanna%20hunt%26ref%3Dx%23top"}));
+  EXPECT_EQ(run.log.count("Social Group Link not defined"), 1u);
+  EXPECT_EQ(run.log.count("Social Group Link 2 not defined"), 1u);
+  EXPECT_EQ(run.log.count("Link refused (not http or https): file:///etc/passwd"), 1u);
+  EXPECT_EQ(run.log.count("Google Play Game Link not defined"), 1u);
+}
+
+TEST(MenuScripts, ThePracticeRangeHasATargetThatFallsAndADummyThatDiesAsARagdoll) {
+  MenuRun run;
+  runScript(run, "hunt", "practice.sim");
+  EXPECT_EQ(run.failures, 0) << run.out.str();
+  EXPECT_EQ(run.world.find("PracticeRange/Dummy"), nullptr);
+  GameObject* body = run.world.find("DummyRagdoll");
+  ASSERT_NE(body, nullptr);
+  Transform* torso = body->transform().find("Torso");
+  Transform* head = body->transform().find("Head");
+  ASSERT_TRUE(torso && head);
+  // Collapsed to the ground, and still in one piece: the head hangs on at the torso's top.
+  EXPECT_LT(torso->position().y, 0.6f);
+  EXPECT_LT(distance(head->position(), torso->position()), 0.6f);
+  for (CharacterJoint* joint : body->getComponentsInChildren<CharacterJoint>()) EXPECT_TRUE(joint->jointed());
+  EXPECT_EQ(body->getComponentsInChildren<CharacterJoint>().size(), 6u);
+}
+
+}  // namespace
+}  // namespace sv::game
