@@ -21,14 +21,43 @@ target_include_directories(savanna_options INTERFACE ${PROJECT_SOURCE_DIR})
 
 # Precompiled headers: nearly every source file parses the same heavy headers (the JSON
 # library through the designer fields, the engine core's registration header, GLM, and in
-# tests the test framework) for five or more seconds before its own first line. Parsing them
-# once per target makes a clean build, which is what CI and a new machine pay, far cheaper.
-option(SAVANNA_PCH "Precompile the heavy common headers per target" ON)
+# tests the test framework) for seconds before its own first line. Two headers are built,
+# one for the modules and one for the tests, and every target of three or more files
+# reuses one of them: a header per target cost as much to build as it saved (and 140 MB
+# of disk each), and a target of one or two files gains nothing from one.
+option(SAVANNA_PCH "Precompile the heavy common headers (one shared header for the modules, one for the tests)" ON)
 set(SAVANNA_PCH_HEADERS <nlohmann/json.hpp> <glm/glm.hpp> <glm/gtc/quaternion.hpp> <functional> <memory>
     <string> <string_view> <unordered_map> <vector> "${PROJECT_SOURCE_DIR}/platform/core/Register.hpp")
-function(savanna_precompile target)
-  if(SAVANNA_PCH)
-    target_precompile_headers(${target} PRIVATE ${SAVANNA_PCH_HEADERS} ${ARGN})
+set(SAVANNA_PCH_MIN_SOURCES 3)
+if(SAVANNA_PCH)
+  # A header that does not fit a target's flags would be skipped silently and parsed in
+  # full in every file: say so instead (an error with warnings as errors).
+  target_compile_options(savanna_options INTERFACE -Winvalid-pch)
+  # The owners of the shared headers: an object library of one empty file each, compiled
+  # with the flags every target gets from savanna_options, so the headers fit them all.
+  add_library(savanna_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
+  target_link_libraries(savanna_pch PRIVATE savanna_options nlohmann_json::nlohmann_json glm::glm)
+  target_precompile_headers(savanna_pch PRIVATE ${SAVANNA_PCH_HEADERS})
+endif()
+# `kind`: MODULE or TEST.
+function(savanna_precompile target kind)
+  if(NOT SAVANNA_PCH)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  list(LENGTH sources count)
+  if(count LESS SAVANNA_PCH_MIN_SOURCES)
+    return()
+  endif()
+  if(kind STREQUAL "TEST")
+    if(NOT TARGET savanna_test_pch)
+      add_library(savanna_test_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
+      target_link_libraries(savanna_test_pch PRIVATE savanna_options nlohmann_json::nlohmann_json glm::glm GTest::gtest)
+      target_precompile_headers(savanna_test_pch PRIVATE ${SAVANNA_PCH_HEADERS} <gtest/gtest.h>)
+    endif()
+    target_precompile_headers(${target} REUSE_FROM savanna_test_pch)
+  else()
+    target_precompile_headers(${target} REUSE_FROM savanna_pch)
   endif()
 endfunction()
 
@@ -41,7 +70,7 @@ function(savanna_add_module name)
   cmake_parse_arguments(ARG "REGISTERS" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_link_libraries(${name} PUBLIC savanna_options ${ARG_DEPS})
-  savanna_precompile(${name})
+  savanna_precompile(${name} MODULE)
   if(ARG_REGISTERS)
     set_property(GLOBAL APPEND PROPERTY SAVANNA_REGISTERING_MODULES ${name})
   endif()
@@ -65,7 +94,7 @@ function(savanna_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   savanna_link_all(${name})  # first, so that no archive is pulled in piecemeal before it
   target_link_libraries(${name} PRIVATE savanna_options ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
-  savanna_precompile(${name} <gtest/gtest.h>)
+  savanna_precompile(${name} TEST)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "SAVANNA_CONTENT_DIR=${PROJECT_SOURCE_DIR}/content")
 endfunction()

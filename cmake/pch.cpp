@@ -1,0 +1,1 @@
+// The one source of the targets that own the shared precompiled headers (cmake/Savanna.cmake).
