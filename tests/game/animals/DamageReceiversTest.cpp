@@ -137,7 +137,9 @@ TEST(Status3, TheActionCameraFollowsTheDeadBodyAfterTheKillingShot) {
   auto* cam = camObject->addComponent<ActionCamera>();
   // The living model's torso takes bullets on a static collider.
   l.torso->gameObject().addComponent<BoxCollider>()->setSize(Vec3(0.6f));
-  l.torso->gameObject().addComponent<Hit_Body>()->root = &l.status->gameObject();
+  auto* zone = l.torso->gameObject().addComponent<Hit_Body>();
+  zone->root = &l.status->gameObject();
+  zone->marksHit = true;  // a telling hit: only those start the action camera
   w.endBuild();
   frames(w, 2);
   l.status->hp = 10;

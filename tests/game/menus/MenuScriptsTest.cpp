@@ -43,9 +43,8 @@ TEST(MenuScripts, FromTheSplashThroughAHuntAndBackToTheExitConfirmation) {
   EXPECT_EQ(run.failures, 0) << run.out.str();
   EXPECT_TRUE(run.world.quitRequested()) << "the exit confirmation quits";
   EXPECT_EQ(run.world.scenes().current(), "menu");
-  // splash, menu, preview, hunt, hunt again, menu
-  EXPECT_EQ(run.world.scenes().loadCount(), 6);
-  EXPECT_EQ(run.log.count("Scene \"garage\" not found, staying in \"menu\""), 1u);
+  // splash, menu, preview, hunt, hunt again, menu, garage, menu
+  EXPECT_EQ(run.world.scenes().loadCount(), 8);
   // The music volume is kept and in the mix.
   EXPECT_FLOAT_EQ(run.world.service<PlayerOptions>().values().musicVolume, 0.7f);
   EXPECT_FLOAT_EQ(run.world.service<Audio>().musicVolume(), 0.7f);
