@@ -92,8 +92,10 @@ struct FieldTraits<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<
     }
     if (in.is_number_float()) {
       double d = in.get<double>();
+      // max() + 1 is a power of two, exact as a double even where max() itself is not (64 bits:
+      // max() rounds up to 2^63, which does not fit), so the upper test is "below it".
       if (std::isfinite(d) && d == std::floor(d) && d >= static_cast<double>(std::numeric_limits<I>::min()) &&
-          d <= static_cast<double>(std::numeric_limits<I>::max())) {
+          d < static_cast<double>(std::numeric_limits<I>::max() / 2 + 1) * 2.0) {
         v = static_cast<I>(d);
         return true;
       }

@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view logTag = "storage";
-constexpr std::string_view inMemoryOnly = "; settings are kept in memory only";
+constexpr std::string_view inMemoryOnly = "; settings are kept in memory only and progress will not be saved";
 
 struct DbCloser {
   void operator()(sqlite3* db) const { sqlite3_close(db); }
@@ -34,7 +34,10 @@ std::string inQuotes(std::string_view text) {
   return s;
 }
 
-void logError(std::string_view text) { Log::write(LogLevel::Error, logTag, text); }
+void logError(std::string& problem, std::string text) {
+  Log::write(LogLevel::Error, logTag, text);
+  problem = std::move(text);
+}
 
 // An absolute folder from the environment, or empty (the XDG rules ignore relative ones).
 fs::path folderFromEnv(const char* name) {
@@ -244,14 +247,14 @@ Settings::Settings() = default;
 
 Settings::Settings(const fs::path& file, std::chrono::milliseconds busyTimeout) : path_(file) {
   if (file.empty()) {
-    logError(std::string("no settings file (set XDG_DATA_HOME or HOME, or name a file)") + std::string(inMemoryOnly));
+    logError(problem_, std::string("no settings file (set XDG_DATA_HOME or HOME, or name a file)") + std::string(inMemoryOnly));
     return;
   }
   if (fs::path folder = file.parent_path(); !folder.empty()) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) {
-      logError("cannot create folder " + inQuotes(folder.string()) + " for settings file " + inQuotes(file.string()) +
+      logError(problem_, "cannot create folder " + inQuotes(folder.string()) + " for settings file " + inQuotes(file.string()) +
                ": " + ec.message() + std::string(inMemoryOnly));
       return;
     }
@@ -261,7 +264,7 @@ Settings::Settings(const fs::path& file, std::chrono::milliseconds busyTimeout) 
   if (!file_) {
     // Whatever was read before the failure is not to be trusted as a whole.
     values_.clear();
-    logError("cannot open settings file " + inQuotes(file.string()) + ": " + error + std::string(inMemoryOnly));
+    logError(problem_, "cannot open settings file " + inQuotes(file.string()) + ": " + error + std::string(inMemoryOnly));
   }
 }
 
@@ -398,7 +401,7 @@ void Settings::detach(std::string_view what) {
   std::string text = "cannot " + std::string(what) + " in " + inQuotes(path_.string()) + ": " + file_->error() +
                      "; this and later changes are kept in memory only";
   file_.reset();
-  logError(text);
+  logError(problem_, std::move(text));
 }
 
 }  // namespace sv

@@ -55,6 +55,9 @@ class Settings {
   bool persistent() const { return file_ != nullptr; }
   // The file asked for at construction; empty for an in-memory store.
   const std::filesystem::path& path() const { return path_; }
+  // Why a store that was given a file no longer reaches it (what was logged); empty while it does
+  // and for an in-memory store.
+  const std::string& problem() const { return problem_; }
 
   bool hasKey(std::string_view key) const;
   // The type the key holds; nullopt when it is absent.
@@ -107,6 +110,7 @@ class Settings {
   void detach(std::string_view what);
 
   std::filesystem::path path_;
+  std::string problem_;
   std::map<std::string, Value, std::less<>> values_;
   std::unique_ptr<File> file_;
   int groupDepth_ = 0;

@@ -14,6 +14,7 @@
 #include "platform/backend/desktop/Gl.hpp"
 #include "platform/backend/desktop/Gui.hpp"
 #include "platform/backend/desktop/InputBridge.hpp"
+#include "platform/backend/desktop/Notice.hpp"
 #include "platform/backend/desktop/SceneRenderer.hpp"
 #include "platform/backend/desktop/Screenshot.hpp"
 #include "platform/backend/desktop/UiPainter.hpp"
@@ -175,6 +176,7 @@ DesktopRun runDesktop(const DesktopOptions& o, std::ostream& out) {
   const double fixedFrame = 1.0 / 60.0;
   auto last = std::chrono::steady_clock::now();
   bool running = true;
+  std::string sceneError;  // why the first scene could not be built
   long long playedFrames = 0;
   bool saved = false;
   bool focused = true;
@@ -226,16 +228,19 @@ DesktopRun runDesktop(const DesktopOptions& o, std::ostream& out) {
     if (script) {
       runner.frame(fixedFrame);
     } else if (focused) {
-      world.step(std::chrono::duration<double>(now - last).count());
+      if (sceneError.empty()) world.step(std::chrono::duration<double>(now - last).count());
       ++playedFrames;
     }
     // Unfocused, the world stands still (no time passes for it, nothing hunts the player
     // behind another window) and resumes where it was when the window comes back.
     last = now;
-    if (world.scenes().current().empty() && !world.scenes().lastError().empty()) {
-      out << world.scenes().lastError() << "\n";
+    // The first scene could not be built: a scripted run stops; a player is shown why, in
+    // place of an empty world, until the window is closed.
+    if (sceneError.empty() && world.scenes().current().empty() && !world.scenes().lastError().empty()) {
+      sceneError = world.scenes().lastError();
+      out << sceneError << "\n";
       result.exitCode = 2;
-      return result;
+      if (script) return result;
     }
 
     // The pointer is the view while the player walks (a scripted run never takes it).
@@ -259,6 +264,13 @@ DesktopRun runDesktop(const DesktopOptions& o, std::ostream& out) {
     renderer.draw(frame, dw, dh);
     gui.beginFrame(dh);
     painter.paint(world, gui, renderer.textures(), dw, dh, dw > 0 ? static_cast<float>(ww) / static_cast<float>(dw) : 1.f);
+    if (!sceneError.empty()) drawNotice(gui, "This scene cannot be played", sceneError, NoticePlace::Centre, dw, dh);
+    if (!settings.path().empty() && !settings.persistent())
+      drawNotice(gui, "Progress will not be saved",
+                 "The settings file cannot be used, so coins and purchases from now on are lost when the game "
+                 "closes. The file itself is left as it was.\n" +
+                     settings.problem(),
+                 NoticePlace::Top, dw, dh);
     gui.endFrame();
     renderer.textures().endFrame();
     if (lastFrame && !o.screenshot.empty()) {
@@ -295,6 +307,7 @@ DesktopRun runDesktop(const DesktopOptions& o, std::ostream& out) {
                      world.scenes().current(), runner.failures(), runner.failures() == 1 ? "" : "s");
   if (!o.screenshot.empty() && !saved) result.exitCode = 1;
   if (runner.failures() > 0) result.exitCode = 1;
+  if (!sceneError.empty()) result.exitCode = 2;
   return result;
 }
 

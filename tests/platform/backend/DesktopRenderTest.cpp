@@ -174,7 +174,10 @@ TEST_F(DesktopRender, ViewportsDepthOrderAndColouredHierarchies) {
 
 #include <stb_image.h>
 
+#include <iterator>
+
 #include "platform/backend/desktop/DesktopGame.hpp"
+#include "platform/core/Log.hpp"
 #include "platform/storage/Settings.hpp"
 
 namespace sv::desktop {
@@ -215,6 +218,70 @@ TEST(DesktopGame, AScriptedSessionSavesItsLastFrameAndRemembersTheWindow) {
   EXPECT_EQ(stored.getInt(kWindowWidthKey), 400);
   EXPECT_EQ(stored.getInt(kWindowHeightKey), 300);
   EXPECT_EQ(stored.getInt(kVolumeKey), 100);
+  std::filesystem::remove_all(dir);
+}
+
+// What the player sees when the game cannot go on as meant: a scene that parses but cannot be
+// built is explained in a panel in the middle of the window (exit 2), and a settings file that
+// cannot be used gets a notice along the top while the game plays on, the file left as it was.
+TEST(DesktopGame, AFailedSceneAndAnUnusableStoreAreShownToThePlayer) {
+  if (!displayAvailable()) GTEST_SKIP() << "no display";
+  auto dir = std::filesystem::temp_directory_path() / ("savanna-notice-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "content" / "scenes");
+  std::ofstream(dir / "content" / "scenes" / "empty.json") << R"({ "objects": [ { "name": "Nothing" } ] })";
+  std::ofstream(dir / "content" / "scenes" / "broken.json") << R"({ "objects": [ { "components": [ { "type": "Nope" } ] } ] })";
+  std::ofstream(dir / "not-a-database") << "money=100000\n";
+  setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);  // played for real, the game writes analytics
+  struct Case {
+    const char* scene;
+    bool usableStore;
+    int exitCode;
+    const char* says;
+    int panelTop, panelBottom;  // rows where the dark panel must be
+  };
+  const Case cases[] = {
+      {"broken", true, 2, "unknown component type \"Nope\"", 110, 190},
+      {"empty", false, 0, "cannot open settings file", 20, 60},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    DesktopOptions o;
+    o.scene = c.scene;
+    o.contentDir = (dir / "content").string();
+    o.frames = 5;
+    o.width = 400;
+    o.height = 300;
+    o.hidden = true;
+    o.settingsFile = (c.usableStore ? dir / "settings.db" : dir / "not-a-database").string();
+    const char* keep = std::getenv("SAVANNA_TEST_PNG_DIR");  // to look at the pictures
+    o.screenshot = ((keep ? std::filesystem::path(keep) : dir) / ("notice-" + std::string(c.scene) + ".png")).string();
+    std::ostringstream out;
+    LogCapture log;
+    DesktopRun run = runDesktop(o, out);
+    ASSERT_FALSE(run.noDisplay) << out.str();
+    EXPECT_EQ(run.exitCode, c.exitCode) << out.str();
+    bool said = out.str().find(c.says) != std::string::npos;
+    for (const LogLine& line : log.lines()) said |= line.text.find(c.says) != std::string::npos;
+    EXPECT_TRUE(said) << out.str();
+
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(o.screenshot.c_str(), &w, &h, &n, 3);
+    ASSERT_NE(px, nullptr) << "no picture at " << o.screenshot;
+    // The panel (dark, with light and amber text) is not blue, where the sky around it is.
+    auto panel = [&](int x, int y) {
+      const unsigned char* p = px + (y * w + x) * 3;
+      return p[2] <= p[0] + 12;
+    };
+    int inside = 0, total = 0;
+    for (int y = c.panelTop; y < c.panelBottom; y += 4)
+      for (int x = 60; x < 340; x += 4, ++total) inside += panel(x, y);
+    EXPECT_GT(inside, total * 9 / 10) << "no notice panel between rows " << c.panelTop << " and " << c.panelBottom;
+    EXPECT_FALSE(panel(200, 4)) << "the sky shows above the panel";
+    stbi_image_free(px);
+  }
+  std::ifstream again(dir / "not-a-database");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), "money=100000\n");
+  unsetenv("XDG_STATE_HOME");
   std::filesystem::remove_all(dir);
 }
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "platform/core/Log.hpp"
 #include "platform/core/Register.hpp"
@@ -199,6 +200,27 @@ TEST_F(SceneFilesTest, BadFilesGiveOneMessageAndLeaveTheRunningSceneAlone) {
   EXPECT_EQ(world.scenes().loadCount(), 1);
   std::string err;
   EXPECT_EQ(world.service<SceneFiles>().loadScene("../s", err), nullptr);
+}
+
+struct NoReferences final : FieldContext {
+  GameObject* resolveObject(std::string_view, std::string& why) override { return why = "none", nullptr; }
+  TemplateRef resolveTemplate(std::string_view, std::string& why) override { return why = "none", nullptr; }
+};
+
+// A whole number written as a float becomes an integer only when it fits: 2^63 does not fit
+// 64 bits although it compares equal to the largest int64 once that is made a double.
+TEST(WholeNumberFields, FloatsBecomeIntegersOnlyInsideTheTypesRange) {
+  NoReferences ctx;
+  std::string why;
+  std::int64_t big = 0;
+  EXPECT_FALSE(FieldTraits<std::int64_t>::write(big, nlohmann::json(9223372036854775808.0), ctx, why));
+  EXPECT_FALSE(FieldTraits<std::int64_t>::write(big, nlohmann::json(1e300), ctx, why));
+  EXPECT_TRUE(FieldTraits<std::int64_t>::write(big, nlohmann::json(-9223372036854775808.0), ctx, why));
+  EXPECT_EQ(big, std::numeric_limits<std::int64_t>::min());
+  int small = 0;
+  EXPECT_FALSE(FieldTraits<int>::write(small, nlohmann::json(2147483648.0), ctx, why));
+  EXPECT_TRUE(FieldTraits<int>::write(small, nlohmann::json(2147483647.0), ctx, why));
+  EXPECT_EQ(small, std::numeric_limits<int>::max());
 }
 
 // Hostile files: numbers the JSON library cannot hold, bytes that are not UTF-8, nesting deep
