@@ -4,6 +4,7 @@
 #include <cassert>
 #include <new>
 
+#include "platform/core/Content.hpp"
 #include "platform/core/Log.hpp"
 
 namespace sv {
@@ -73,7 +74,7 @@ struct World::TypeState {
   std::size_t instanceHoles = 0;
 };
 
-World::World() = default;
+World::World() : content_(std::make_unique<Content>()) {}
 
 World::~World() {
   // Objects go first, while the services they unregister from still exist.
