@@ -4,6 +4,7 @@
 // and a far marker on the map's rim pointing toward it while it is within maxDistance.
 // Beyond that the markers keep their last state. Updated every third frame.
 #include "platform/core/Component.hpp"
+#include "platform/core/GameObject.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/core/Template.hpp"
 #include "platform/math/Vector.hpp"

@@ -28,7 +28,7 @@ void PlayerMoney::start() {
   if (withSound) {
     if (auto* source = gameObject().addComponent<AudioSource>()) {
       source->playOnAwake = false;
-      source->clip = AudioClip::load(clickSound);
+      source->clip = AudioClip::load(world().content(), clickSound);
       click_ = source;
     }
   }

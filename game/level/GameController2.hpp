@@ -9,6 +9,7 @@
 
 #include "game/animals/HuntContext.hpp"
 #include "platform/core/Component.hpp"
+#include "platform/core/Transform.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/core/Template.hpp"
 

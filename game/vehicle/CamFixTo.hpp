@@ -2,6 +2,7 @@
 // Keeps its object exactly on a target: the target's world position and rotation, copied
 // after every frame (so after the target has moved in that frame).
 #include "platform/core/Component.hpp"
+#include "platform/core/Transform.hpp"
 
 namespace sv {
 template <class T>

@@ -2,6 +2,7 @@
 // A marker that hovers `offsetY` above the hunting level's player car and turns with the
 // car's heading only: it stays level while the car climbs, leans or rolls over.
 #include "platform/core/Component.hpp"
+#include "platform/core/Transform.hpp"
 #include "platform/math/Vector.hpp"
 
 namespace sv {

@@ -2,6 +2,7 @@
 // The on-screen car buttons' operations, on the level controller's object ("MAIN"): each
 // press looks up the CarLights of the player's car afresh and calls the matching operation.
 #include "platform/core/Component.hpp"
+#include "platform/core/GameObject.hpp"
 
 namespace sv {
 template <class T>

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/core/Component.hpp"
+#include "platform/render/MeshFilter.hpp"
 
 namespace sv {
-class MeshFilter;
 template <class T>
 class Describe;
 }  // namespace sv

@@ -2,6 +2,7 @@
 // The speedometer needle: a sprite that turns about the screen axis with the player car's
 // ground speed, measured from the car's rigid body on every third frame.
 #include "platform/core/Component.hpp"
+#include "platform/core/Transform.hpp"
 
 namespace sv {
 class SpriteRenderer;

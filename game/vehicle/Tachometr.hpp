@@ -2,6 +2,7 @@
 // The rev counter needle: a sprite that turns about the screen axis with the engine speed
 // it is given (SetCurrentRpm; TachometrFeed passes the player car's engine speed).
 #include "platform/core/Component.hpp"
+#include "platform/core/Transform.hpp"
 
 namespace sv {
 class SpriteRenderer;

@@ -24,19 +24,19 @@ Animation::Animation() : player_(false) {}
 
 void Animation::addClip(AnimationClip c) {
   Name name(c.name());
-  auto stored = std::make_shared<const AnimationClip>(c);
-  auto it = std::find_if(clips_.begin(), clips_.end(), [&](const AnimationClip& e) { return e.name() == c.name(); });
+  auto stored = std::make_shared<const AnimationClip>(std::move(c));
+  auto it = std::find_if(clips_.begin(), clips_.end(), [&](const ClipRef& e) { return e && e->name() == stored->name(); });
   if (it != clips_.end())
-    *it = std::move(c);
+    *it = stored;
   else
-    clips_.push_back(std::move(c));
+    clips_.push_back(stored);
   player_.add(std::move(stored), name);
 }
 
 void Animation::awake() {
   // Clips set as designer fields before creation get their play states here.
-  for (const AnimationClip& c : clips_)
-    if (player_.find(Name(c.name())) < 0) player_.add(std::make_shared<const AnimationClip>(c), Name(c.name()));
+  for (const ClipRef& c : clips_)
+    if (c && player_.find(Name(c->name())) < 0) player_.add(c, Name(c->name()));
 }
 
 int Animation::index(std::string_view name) const {

@@ -27,7 +27,8 @@ class Animation : public Behaviour {
 
   // Adds a clip, or replaces the clip of the same name (its play state is kept).
   void addClip(AnimationClip c);
-  const std::vector<AnimationClip>& clips() const { return clips_; }
+  // Shared: objects built from one template hold the same clips.
+  const std::vector<ClipRef>& clips() const { return clips_; }
 
   // Unknown names log one warning per name and change nothing; the result says whether
   // the clip exists. Play: full weight at once, the other clips of its layer stop; a clip
@@ -73,7 +74,7 @@ class Animation : public Behaviour {
   void CrossFade(std::string name) { crossFade(name); }
   void Stop() { stop(); }
 
-  std::vector<AnimationClip> clips_;
+  std::vector<ClipRef> clips_;
   ClipPlayer player_;
   mutable std::vector<std::string> warned_;
   std::uint32_t slot_ = ~0u;  // in the Animations service

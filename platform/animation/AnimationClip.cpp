@@ -2,15 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+
+#include "platform/core/Content.hpp"
 
 namespace sv {
 namespace {
-
-std::map<std::string, ClipRef, std::less<>>& library() {
-  static std::map<std::string, ClipRef, std::less<>> clips;
-  return clips;
-}
 
 float sanitizeLength(float length) { return std::isfinite(length) && length > 0.f ? length : 0.f; }
 
@@ -81,22 +77,40 @@ AnimationClip& AnimationClip::addCurve(AnimationCurve curve) {
   return *this;
 }
 
-ClipRef AnimationClip::fromName(std::string_view name, std::string& why) {
-  auto& lib = library();
-  if (auto it = lib.find(name); it != lib.end()) return it->second;
-  why = "no animation clip named \"" + std::string(name) + "\" is registered";
-  return nullptr;
+ClipRef AnimationClip::fromFile(Content& content, std::string name, std::string_view bytes, std::string& why) {
+  Json j = Json::parse(bytes, nullptr, false);
+  if (j.is_discarded()) return why = "not valid JSON", nullptr;
+  AnimationClip c;
+  if (!fromJson(j, c, why, &content)) return nullptr;
+  if (c.name() != name) return why = "\"name\": expected \"" + name + "\", the file's own name", nullptr;
+  return std::make_shared<const AnimationClip>(std::move(c));
 }
 
-ClipRef AnimationClip::registerClip(AnimationClip clip) {
-  auto stored = std::make_shared<const AnimationClip>(std::move(clip));
-  library()[stored->name()] = stored;
-  return stored;
-}
-
-bool AnimationClip::fromJson(const Json& in, AnimationClip& out, std::string& why) {
+bool FieldTraits<ClipRef>::write(ClipRef& c, const Json& in, FieldContext& ctx, std::string& why) {
   if (in.is_string()) {
-    ClipRef found = fromName(in.get<std::string>(), why);
+    Content* content = ctx.content();
+    if (!content) return why = "a clip written out here (no content source to find named clips in)", false;
+    ClipRef found = content->find<const AnimationClip>(in.get<std::string>(), why);
+    if (!found) return false;
+    c = std::move(found);
+    return true;
+  }
+  std::shared_ptr<const void>* shared = ctx.parsedOnce(in);
+  if (shared && *shared) {
+    c = std::static_pointer_cast<const AnimationClip>(*shared);
+    return true;
+  }
+  AnimationClip parsed;
+  if (!AnimationClip::fromJson(in, parsed, why, ctx.content())) return false;
+  c = std::make_shared<const AnimationClip>(std::move(parsed));
+  if (shared) *shared = c;
+  return true;
+}
+
+bool AnimationClip::fromJson(const Json& in, AnimationClip& out, std::string& why, Content* content) {
+  if (in.is_string()) {
+    if (!content) return why = "a clip written out here (no content source to find named clips in)", false;
+    ClipRef found = content->find<const AnimationClip>(in.get<std::string>(), why);
     if (!found) return false;
     out = *found;
     return true;

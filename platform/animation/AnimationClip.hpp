@@ -11,7 +11,8 @@
 //                 { "path": "LegFL", "component": "Transform", "property": "localEulerAngles.x",
 //                   "keys": [[0, -25], [0.5, 25], [1, -25]] } ] }
 // "wrap" defaults to "Once", "curves" to none and a curve's "path" to the animated object
-// itself; a bare string names a clip of the library.
+// itself; a bare string names a clip of the content source (clips/<name>.json, or one
+// registered by code).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -61,14 +62,15 @@ class AnimationClip {
   // The same for a curve that may target an object below the animated one.
   AnimationClip& addCurve(AnimationCurve curve);
 
-  // ---- the process-wide clip library (content and tests register clips by name)
-  // The registered clip of this name, or nullptr with a reason.
-  static ClipRef fromName(std::string_view name, std::string& why);
-  // Adds or replaces the clip of the same name; returns the stored clip.
-  static ClipRef registerClip(AnimationClip clip);
+  // ---- as an asset kind of the content source (see Content.hpp)
+  static constexpr const char* kKind = "animation clip";
+  static constexpr const char* kFolder = "clips";
+  static constexpr const char* kExtension = ".json";
+  static ClipRef fromFile(Content& content, std::string name, std::string_view bytes, std::string& why);
 
-  // JSON as described at the top of this file; false with a reason.
-  static bool fromJson(const Json& in, AnimationClip& out, std::string& why);
+  // JSON as described at the top of this file; a bare name is looked up in `content` (none
+  // can be named without one); false with a reason.
+  static bool fromJson(const Json& in, AnimationClip& out, std::string& why, Content* content = nullptr);
   Json toJson() const;
 
  private:
@@ -88,9 +90,18 @@ template <>
 struct FieldTraits<AnimationClip> {
   static constexpr const char* kind = "clip";
   static void read(const AnimationClip& c, Json& out) { out = c.toJson(); }
-  static bool write(AnimationClip& c, const Json& in, FieldContext&, std::string& why) {
-    return AnimationClip::fromJson(in, c, why);
+  static bool write(AnimationClip& c, const Json& in, FieldContext& ctx, std::string& why) {
+    return AnimationClip::fromJson(in, c, why, ctx.content());
   }
+};
+
+// A clip held by reference: every object built from the same place of a loaded file (each
+// instance of a template) shares one parsed clip, and a named clip is the content source's.
+template <>
+struct FieldTraits<ClipRef> {
+  static constexpr const char* kind = "clip";
+  static void read(const ClipRef& c, Json& out) { out = c ? c->toJson() : Json(nullptr); }
+  static bool write(ClipRef& c, const Json& in, FieldContext& ctx, std::string& why);
 };
 
 }  // namespace sv

@@ -185,7 +185,7 @@ void FieldTraits<AnimatorState>::read(const AnimatorState& s, Json& out) {
   out = {{"name", s.name}, {"clip", s.clip.toJson()}, {"speed", s.speed}};
 }
 
-bool FieldTraits<AnimatorState>::write(AnimatorState& s, const Json& in, FieldContext&, std::string& why) {
+bool FieldTraits<AnimatorState>::write(AnimatorState& s, const Json& in, FieldContext& ctx, std::string& why) {
   if (!in.is_object()) return why = "an animator state { \"name\", \"clip\", \"speed\" }", false;
   AnimatorState out;
   auto name = in.find("name");
@@ -193,11 +193,10 @@ bool FieldTraits<AnimatorState>::write(AnimatorState& s, const Json& in, FieldCo
     return why = "\"name\": a non-empty state name", false;
   out.name = name->get<std::string>();
   if (auto clip = in.find("clip"); clip != in.end()) {
-    if (!AnimationClip::fromJson(*clip, out.clip, why)) return why = "\"clip\": " + why, false;
+    if (!AnimationClip::fromJson(*clip, out.clip, why, ctx.content())) return why = "\"clip\": " + why, false;
   } else {
-    ClipRef found = AnimationClip::fromName(out.name, why);
-    if (!found) return why = "\"clip\": none given and " + why, false;
-    out.clip = *found;
+    if (!AnimationClip::fromJson(Json(out.name), out.clip, why, ctx.content()))
+      return why = "\"clip\": none given and " + why, false;
   }
   if (auto speed = in.find("speed"); speed != in.end()) {
     if (!speed->is_number() || !std::isfinite(speed->get<double>())) return why = "\"speed\": a finite number", false;

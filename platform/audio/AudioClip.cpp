@@ -1,63 +1,15 @@
 #include "platform/audio/AudioClip.hpp"
 
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <map>
 #include <optional>
+#include <span>
 
 #include "platform/audio/Wav.hpp"
+#include "platform/core/Content.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/math/Scalar.hpp"
-#include "platform/scene/SceneFiles.hpp"
 
 namespace sv {
-namespace {
-
-struct Library {
-  std::map<std::string, AudioClipRef, std::less<>> registered;
-  std::map<std::string, AudioClipRef, std::less<>> loaded;
-  std::optional<std::filesystem::path> contentDir;
-};
-
-Library& library() {
-  static Library l;
-  return l;
-}
-
-// Names stay inside sounds/: no absolute paths, no "..", no backslashes or NULs that a
-// file system might read differently.
-bool safeName(std::string_view name) {
-  if (name.empty() || name.front() == '/' || name.find_first_of(std::string_view("\\\0:", 3)) != std::string_view::npos)
-    return false;
-  std::filesystem::path p{std::string(name)};
-  for (const auto& part : p)
-    if (part == ".." || part == ".") return false;
-  return true;
-}
-
-enum class Found { Clip, NoFile, Unreadable };
-
-Found find(std::string_view name, AudioClipRef& out, std::string& why) {
-  Library& l = library();
-  if (auto it = l.registered.find(name); it != l.registered.end()) return out = it->second, Found::Clip;
-  if (auto it = l.loaded.find(name); it != l.loaded.end()) return out = it->second, Found::Clip;
-  if (!safeName(name)) return why = "\"" + std::string(name) + "\" is not a sound name", Found::NoFile;
-  std::filesystem::path path = AudioClip::contentDir() / "sounds" / (std::string(name) + ".wav");
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    return why = "no audio clip named \"" + std::string(name) + "\" (none registered, no file " + path.string() + ")",
-           Found::NoFile;
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::optional<AudioClip> clip = decodeWav(bytes, std::string(name), why);
-  if (!clip) return why = path.string() + ": " + why, Found::Unreadable;
-  out = std::make_shared<const AudioClip>(std::move(*clip));
-  l.loaded[out->name()] = out;
-  return Found::Clip;
-}
-
-}  // namespace
 
 AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector<float> samples)
     : name_(std::move(name)),
@@ -79,33 +31,19 @@ AudioClip AudioClip::sine(std::string name, float frequency, float seconds, int 
   return AudioClip(std::move(name), sampleRate, 1, std::move(s));
 }
 
-std::filesystem::path AudioClip::contentDir() {
-  Library& l = library();
-  if (l.contentDir && !l.contentDir->empty()) return *l.contentDir;
-  return SceneFiles::defaultContentDir();
+AudioClipRef AudioClip::fromFile(Content&, std::string name, std::string_view bytes, std::string& why) {
+  std::optional<AudioClip> clip =
+      decodeWav(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), std::move(name), why);
+  return clip ? std::make_shared<const AudioClip>(std::move(*clip)) : nullptr;
 }
 
-void AudioClip::setContentDir(std::filesystem::path dir) { library().contentDir = std::move(dir); }
-
-AudioClipRef AudioClip::registerClip(AudioClip clip) {
-  auto stored = std::make_shared<const AudioClip>(std::move(clip));
-  library().registered[stored->name()] = stored;
-  return stored;
-}
-
-void AudioClip::forgetLoaded() { library().loaded.clear(); }
-
-AudioClipRef AudioClip::fromName(std::string_view name, std::string& why) {
-  AudioClipRef out;
-  find(name, out, why);
-  return out;
-}
-
-AudioClipRef AudioClip::load(std::string_view name) {
-  AudioClipRef out;
+AudioClipRef AudioClip::load(Content& content, std::string_view name) {
   std::string why;
-  if (find(name, out, why) == Found::Unreadable) Log::write(LogLevel::Warning, "audio", why);
-  return out;
+  if (AudioClipRef clip = content.find<const AudioClip>(name, why)) return clip;
+  // Only a file that exists and does not decode is worth a word.
+  std::string bytes, missing;
+  if (content.read(kFolder, name, kExtension, bytes, missing)) Log::write(LogLevel::Warning, "audio", why);
+  return nullptr;
 }
 
 }  // namespace sv

@@ -1,10 +1,9 @@
 #pragma once
 // Audio clips: float samples in [-1, 1], interleaved by channel, at a sample rate. Clips are
-// found by name in one process-wide library: clips registered by code (generated sounds)
-// first, else <content dir>/sounds/<name>.wav, read once and kept. Clips never change once
+// found by name through the world's content source: clips registered by code first, else
+// sounds/<name>.wav, read once and kept. Clips never change once
 // made, so a sound backend may hold one (through its shared pointer) on another thread.
 #include <cstddef>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,6 +11,7 @@
 
 namespace sv {
 
+class Content;
 class AudioClip;
 using AudioClipRef = std::shared_ptr<const AudioClip>;
 
@@ -38,22 +38,14 @@ class AudioClip {
   static AudioClip sine(std::string name, float frequency, float seconds, int sampleRate = 44100,
                         float amplitude = 0.5f);
 
-  // ---- the library
-  // The clip of this name: registered, else read from the content folder; nullptr with a
-  // reason when neither exists or the file is not a WAV this reader takes. Names are plain
-  // ("coin_bay", "music/track1"): absolute paths and ".." are refused.
-  static AudioClipRef fromName(std::string_view name, std::string& why);
-  // The same for game code that treats a missing sound as no sound: nullptr without a
-  // word when there is none, and one warning when a file exists but cannot be read.
-  static AudioClipRef load(std::string_view name);
-  // Adds or replaces the clip of the same name; returns the stored clip.
-  static AudioClipRef registerClip(AudioClip clip);
-  // Drops every clip read from a file (registered ones stay), so files are read again.
-  static void forgetLoaded();
-  // The folder that holds sounds/: set here, else SAVANNA_CONTENT_DIR, else the source
-  // tree's content/ folder. Setting an empty path goes back to that default.
-  static std::filesystem::path contentDir();
-  static void setContentDir(std::filesystem::path dir);
+  // ---- as an asset kind of the content source (see Content.hpp)
+  static constexpr const char* kKind = "sound";
+  static constexpr const char* kFolder = "sounds";
+  static constexpr const char* kExtension = ".wav";
+  static AudioClipRef fromFile(Content& content, std::string name, std::string_view bytes, std::string& why);
+  // For game code that treats a missing sound as no sound: nullptr without a word when
+  // there is none, and one warning when a file exists but cannot be read.
+  static AudioClipRef load(Content& content, std::string_view name);
 
  private:
   std::string name_;

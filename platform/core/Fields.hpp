@@ -20,6 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Content.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/core/Template.hpp"
 #include "platform/math/Color.hpp"
@@ -40,6 +41,12 @@ class FieldContext {
   virtual GameObject* resolveObject(std::string_view path, std::string& why) = 0;
   // The object template of this name, or nullptr with a reason.
   virtual TemplateRef resolveTemplate(std::string_view name, std::string& why) = 0;
+  // Where assets named by fields are found; nullptr where no asset can be named.
+  virtual Content* content() { return nullptr; }
+  // A slot for what is parsed from this JSON value, kept as long as the file it belongs to,
+  // so that every object built from one place of a file (each instance of a template)
+  // shares one parse; nullptr when the loader keeps none.
+  virtual std::shared_ptr<const void>* parsedOnce(const Json& /*value*/) { return nullptr; }
   // Set by a writer whose reason is a whole sentence ("no object at ...") rather than what
   // was expected ("a number"), so the loader words its message accordingly.
   bool reasonIsSentence = false;
@@ -218,16 +225,18 @@ struct FieldTraits<TemplateRef> {
   }
 };
 
-// Assets by name (clips, materials): the asset type says how a name becomes an asset with
-// `static std::shared_ptr<A> fromName(std::string_view, std::string& why)` and has a name().
+// Assets by name (materials, textures, sounds, meshes, clips), found through the loader's
+// content source; the asset kind declares what Content.hpp asks for and has a name().
 template <class A>
-struct FieldTraits<std::shared_ptr<A>, std::void_t<decltype(A::fromName(std::string_view{}, std::declval<std::string&>()))>> {
+struct FieldTraits<std::shared_ptr<A>, std::void_t<decltype(A::kFolder)>> {
   static constexpr const char* kind = "asset";
   static void read(const std::shared_ptr<A>& a, Json& out) { out = a ? Json(std::string(a->name())) : Json(nullptr); }
-  static bool write(std::shared_ptr<A>& a, const Json& in, FieldContext&, std::string& why) {
+  static bool write(std::shared_ptr<A>& a, const Json& in, FieldContext& ctx, std::string& why) {
     if (in.is_null()) return a = nullptr, true;
     if (!in.is_string()) return why = "a name", false;
-    auto found = A::fromName(in.get<std::string>(), why);
+    Content* content = ctx.content();
+    if (!content) return why = std::string("no ") + A::kKind + " here (nothing to find assets in)", false;
+    auto found = content->template find<A>(in.get<std::string>(), why);
     if (!found) return false;
     a = std::move(found);
     return true;

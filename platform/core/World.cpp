@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "platform/core/Content.hpp"
 #include "platform/core/Log.hpp"
 
 namespace sv {
@@ -74,7 +75,7 @@ struct World::TypeState {
   std::size_t instanceHoles = 0;
 };
 
-World::World() = default;
+World::World() : content_(std::make_unique<Content>()) {}
 
 World::~World() {
   // Objects go first, while the services they unregister from still exist.

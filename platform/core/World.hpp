@@ -42,6 +42,8 @@
 
 namespace sv {
 
+class Content;
+
 class World {
  public:
   World();
@@ -114,6 +116,8 @@ class World {
   Random& random() { return random_; }
   Scheduler& scheduler() { return scheduler_; }
   Scenes& scenes() { return scenes_; }
+  // Where every asset of this world is read from.
+  Content& content() { return *content_; }
   // A loaded scene's objects are built, and then awake, inside one build scope.
   void beginBuild();
   void endBuild();
@@ -180,6 +184,7 @@ class World {
   Random random_;
   Scheduler scheduler_;
   Scenes scenes_;
+  std::unique_ptr<Content> content_;
 
   std::vector<std::unique_ptr<TypeState>> types_;  // by type index
   std::vector<TypeState*> typeOrder_;               // by first appearance

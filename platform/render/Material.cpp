@@ -1,32 +1,15 @@
 #include "platform/render/Material.hpp"
 
-#include <fstream>
-#include <map>
-#include <optional>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Content.hpp"
 #include "platform/core/Fields.hpp"
-#include "platform/render/AssetName.hpp"
-#include "platform/scene/SceneFiles.hpp"
 
 namespace sv {
 namespace {
 
 constexpr std::string_view kMainColor = "_Color";
 constexpr std::string_view kEmission = "_EmissionColor";
-
-struct Library {
-  std::map<std::string, MaterialRef, std::less<>> registered;
-  std::map<std::string, MaterialRef, std::less<>> loaded;
-  std::optional<std::filesystem::path> contentDir;
-};
-
-Library& library() {
-  static Library l;
-  return l;
-}
 
 }  // namespace
 
@@ -83,21 +66,7 @@ MaterialRef Material::instantiate() const {
   return m;
 }
 
-std::filesystem::path Material::contentDir() {
-  Library& l = library();
-  return l.contentDir ? *l.contentDir : SceneFiles::defaultContentDir();
-}
-
-void Material::setContentDir(std::filesystem::path dir) { library().contentDir = std::move(dir); }
-
-MaterialRef Material::registerMaterial(MaterialRef material) {
-  if (material) library().registered[material->name()] = material;
-  return material;
-}
-
-void Material::forgetLoaded() { library().loaded.clear(); }
-
-MaterialRef Material::parse(std::string name, std::string_view jsonText, std::string& why) {
+MaterialRef Material::parse(Content& content, std::string name, std::string_view jsonText, std::string& why) {
   Json j = Json::parse(jsonText, nullptr, false);
   if (j.is_discarded()) return why = "not valid JSON", nullptr;
   if (!j.is_object()) return why = "a material must be a JSON object", nullptr;
@@ -118,7 +87,7 @@ MaterialRef Material::parse(std::string name, std::string_view jsonText, std::st
     } else if (key == "texture") {
       if (it->is_null()) continue;
       if (!it->is_string()) return why = "\"texture\": expected a texture name", nullptr;
-      TextureRef t = Texture::fromName(it->get<std::string>(), reason);
+      TextureRef t = content.find<const Texture>(it->get<std::string>(), reason);
       if (!t) return why = "\"texture\": expected " + reason, nullptr;
       m->setTexture(std::move(t));
     } else if (key == "colors" || key == "floats") {
@@ -137,26 +106,6 @@ MaterialRef Material::parse(std::string name, std::string_view jsonText, std::st
       return why = "unknown key \"" + key + "\" (expected color, emission, texture, unlit, colors, floats)", nullptr;
     }
   }
-  return m;
-}
-
-MaterialRef Material::fromName(std::string_view name, std::string& why) {
-  Library& l = library();
-  if (auto it = l.registered.find(name); it != l.registered.end()) return it->second;
-  if (auto it = l.loaded.find(name); it != l.loaded.end()) return it->second;
-  if (!detail::isPlainAssetName(name)) return why = "a plain material name (no absolute path, no \"..\")", nullptr;
-  std::filesystem::path path = contentDir() / "materials" / (std::string(name) + ".json");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    why = "the name of a material (none registered as \"" + std::string(name) + "\", no file " + path.string() + ")";
-    return nullptr;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  std::string reason;
-  MaterialRef m = parse(std::string(name), text.str(), reason);
-  if (!m) return why = "a well-formed material (" + path.string() + ": " + reason + ")", nullptr;
-  l.loaded[m->name()] = m;
   return m;
 }
 

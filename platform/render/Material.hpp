@@ -5,8 +5,8 @@
 //
 // Materials are shared: every renderer given the same material draws it, and a change to it
 // shows on all of them. Renderer::material() gives a renderer its own copy (an instance)
-// instead; see Renderer.hpp. Named materials live in one process-wide library: registered by
-// code, else read from <content dir>/materials/<name>.json:
+// instead; see Renderer.hpp. Named materials come from the world's content source: registered
+// by code, else read from materials/<name>.json:
 //
 //   { "color": [r, g, b, a], "texture": "name", "emission": [r, g, b], "unlit": false,
 //     "colors": { "_SpecColor": [r, g, b] }, "floats": { "_Glossiness": 0.5 } }
@@ -14,7 +14,6 @@
 // Every key is optional; a colour takes the forms of designer colours ([r, g, b],
 // [r, g, b, a] or "#rrggbb").
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,6 +25,7 @@
 
 namespace sv {
 
+class Content;
 class Material;
 using MaterialRef = std::shared_ptr<Material>;
 
@@ -59,19 +59,15 @@ class Material {
   // A copy with every property, named "<name> (Instance)".
   MaterialRef instantiate() const;
 
-  // ---- the library
-  // The material of this name: registered, else read from the content folder once and kept;
-  // nullptr with a reason when neither exists or the file is malformed. Names are plain:
-  // absolute paths and ".." are refused.
-  static MaterialRef fromName(std::string_view name, std::string& why);
-  // Adds or replaces the material of its name; returns it.
-  static MaterialRef registerMaterial(MaterialRef material);
-  // Drops the materials read from files (registered ones stay), so files are read again.
-  static void forgetLoaded();
-  static std::filesystem::path contentDir();
-  static void setContentDir(std::filesystem::path dir);
-  // Parses a material file's JSON text; nullptr with a reason.
-  static MaterialRef parse(std::string name, std::string_view jsonText, std::string& why);
+  // ---- as an asset kind of the content source (see Content.hpp)
+  static constexpr const char* kKind = "material";
+  static constexpr const char* kFolder = "materials";
+  static constexpr const char* kExtension = ".json";
+  static MaterialRef fromFile(Content& content, std::string name, std::string_view bytes, std::string& why) {
+    return parse(content, std::move(name), bytes, why);
+  }
+  // Parses a material file's JSON text, its texture found in `content`; nullptr with a reason.
+  static MaterialRef parse(Content& content, std::string name, std::string_view jsonText, std::string& why);
 
  private:
   struct ColorProp {

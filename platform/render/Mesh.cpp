@@ -4,7 +4,8 @@
 #include <array>
 #include <atomic>
 #include <cctype>
-#include <map>
+
+#include "platform/core/Fields.hpp"
 
 namespace sv {
 namespace {
@@ -30,9 +31,23 @@ Bounds primitiveBounds(PrimitiveType p) {
   return {};
 }
 
-std::map<std::string, MeshRef, std::less<>>& registry() {
-  static std::map<std::string, MeshRef, std::less<>> r;
-  return r;
+template <class V, int N>
+bool readList(const Json& j, const char* key, std::vector<V>& out, std::string& why) {
+  auto it = j.find(key);
+  if (it == j.end()) return true;
+  if (!it->is_array()) return why = std::string("\"") + key + "\": expected an array", false;
+  out.clear();
+  out.reserve(it->size());
+  for (std::size_t i = 0; i < it->size(); ++i) {
+    float f[4] = {0.f, 0.f, 0.f, 1.f};
+    std::string reason;
+    if (!detail::readFloats((*it)[i], f, N == 4 ? 3 : N, N, reason))
+      return why = std::string("\"") + key + "\"[" + std::to_string(i) + "]: expected " + reason, false;
+    if constexpr (N == 2) out.emplace_back(f[0], f[1]);
+    else if constexpr (N == 3) out.emplace_back(f[0], f[1], f[2]);
+    else out.emplace_back(f[0], f[1], f[2], f[3]);
+  }
+  return true;
 }
 
 }  // namespace
@@ -139,17 +154,43 @@ void Mesh::recalculateNormals() {
   touch();
 }
 
-MeshRef Mesh::fromName(std::string_view name, std::string& why) {
-  if (auto p = primitiveFromName(name)) return primitiveMesh(*p);
-  auto& r = registry();
-  if (auto it = r.find(name); it != r.end()) return it->second;
-  why = "the name of a mesh: a primitive (Cube, Sphere, Capsule, Cylinder, Plane, Quad) or one registered by code";
-  return nullptr;
+MeshRef Mesh::builtIn(std::string_view name) {
+  auto p = primitiveFromName(name);
+  return p ? primitiveMesh(*p) : nullptr;
 }
 
-MeshRef Mesh::registerMesh(MeshRef mesh) {
-  if (!mesh || primitiveFromName(mesh->name())) return nullptr;
-  registry()[mesh->name()] = mesh;
+MeshRef Mesh::fromFile(Content&, std::string name, std::string_view bytes, std::string& why) {
+  Json j = Json::parse(bytes, nullptr, false);
+  if (j.is_discarded()) return why = "not valid JSON", nullptr;
+  if (!j.is_object()) return why = "a mesh must be a JSON object", nullptr;
+  for (auto it = j.begin(); it != j.end(); ++it)
+    if (it.key() != "vertices" && it.key() != "triangles" && it.key() != "normals" && it.key() != "uv" &&
+        it.key() != "colors")
+      return why = "unknown key \"" + it.key() + "\" (expected vertices, triangles, normals, uv, colors)", nullptr;
+  std::vector<Vec3> vertices, normals;
+  std::vector<Vec2> uv;
+  std::vector<Color> colors;
+  if (!readList<Vec3, 3>(j, "vertices", vertices, why) || !readList<Vec3, 3>(j, "normals", normals, why) ||
+      !readList<Vec2, 2>(j, "uv", uv, why) || !readList<Color, 4>(j, "colors", colors, why))
+    return nullptr;
+  std::vector<std::uint32_t> indices;
+  if (auto t = j.find("triangles"); t != j.end()) {
+    if (!t->is_array()) return why = "\"triangles\": expected an array of vertex indices", nullptr;
+    for (const Json& i : *t) {
+      if (!i.is_number_unsigned() || i.get<std::uint64_t>() >= vertices.size())
+        return why = "\"triangles\": expected indices of listed vertices", nullptr;
+      indices.push_back(static_cast<std::uint32_t>(i.get<std::uint64_t>()));
+    }
+  }
+  auto mesh = std::make_shared<Mesh>(std::move(name));
+  mesh->setVertices(std::move(vertices));
+  mesh->setIndices(std::move(indices));
+  if (normals.empty())
+    mesh->recalculateNormals();
+  else
+    mesh->setNormals(std::move(normals));
+  mesh->setUv(std::move(uv));
+  mesh->setColors(std::move(colors));
   return mesh;
 }
 

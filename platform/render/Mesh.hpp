@@ -8,7 +8,11 @@
 //   Cylinder  2 tall along y, radius 0.5
 //   Plane     10 x 10 in x/z, facing +y
 //   Quad      1 x 1 in x/y, facing -z (toward a camera that looks along +z)
-// A scene file names a mesh: a primitive by name (any case), else a mesh registered by code.
+// A scene file names a mesh: a primitive by name (any case), else one registered by code,
+// else meshes/<name>.json from the content source:
+//   { "vertices": [[x, y, z], ...], "triangles": [i, j, k, ...],
+//     "normals": [[x, y, z], ...], "uv": [[u, v], ...], "colors": [[r, g, b, a], ...] }
+// (normals computed from the triangles when absent).
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -21,6 +25,8 @@
 #include "platform/render/Bounds.hpp"
 
 namespace sv {
+
+class Content;
 
 enum class PrimitiveType : std::uint8_t { Cube, Sphere, Capsule, Cylinder, Plane, Quad, Count };
 
@@ -68,11 +74,13 @@ class Mesh {
   // The shared mesh of a primitive (one per process).
   static MeshRef primitiveMesh(PrimitiveType p);
 
-  // ---- the library
-  // A primitive by name, else a registered mesh; nullptr with a reason.
-  static MeshRef fromName(std::string_view name, std::string& why);
-  // Adds or replaces the mesh of its name (a primitive's name is refused: returns nullptr).
-  static MeshRef registerMesh(MeshRef mesh);
+  // ---- as an asset kind of the content source (see Content.hpp)
+  static constexpr const char* kKind = "mesh";
+  static constexpr const char* kFolder = "meshes";
+  static constexpr const char* kExtension = ".json";
+  // The primitive of this name (any case), else nullptr.
+  static MeshRef builtIn(std::string_view name);
+  static MeshRef fromFile(Content& content, std::string name, std::string_view bytes, std::string& why);
 
  private:
   void touch() { ++version_; }

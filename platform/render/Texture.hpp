@@ -1,10 +1,9 @@
 #pragma once
 // Textures by name: a picture's name and size, and its pixels when code made it. A scene
-// file names a texture; the library finds one registered by code first, else
-// <content dir>/textures/<name>.png (only its size is read here; the desktop backend loads
-// the pixels from path()). Textures never change once made.
+// file names a texture; the world's content source finds one registered by code first, else
+// textures/<name>.png (only its size is decoded here; the desktop backend decodes the
+// pixels from encoded()). Textures never change once made.
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,6 +11,7 @@
 
 namespace sv {
 
+class Content;
 class Texture;
 using TextureRef = std::shared_ptr<const Texture>;
 
@@ -28,27 +28,20 @@ class Texture {
   int height() const { return height_; }
   // Empty for a texture read from a file.
   const std::vector<std::uint8_t>& pixels() const { return pixels_; }
-  // The file it came from; empty for one made by code.
-  const std::filesystem::path& path() const { return path_; }
+  // The PNG file it came from, as read; empty for one made by code.
+  const std::string& encoded() const { return encoded_; }
 
-  // ---- the library
-  // The texture of this name; nullptr with a reason when none is registered and no PNG of
-  // that name exists. Names are plain ("logo", "ui/claw"): absolute paths and ".." are
-  // refused.
-  static TextureRef fromName(std::string_view name, std::string& why);
-  // Adds or replaces the texture of the same name.
-  static TextureRef registerTexture(Texture texture);
-  // Drops the textures read from files (registered ones stay).
-  static void forgetLoaded();
-  // The folder that holds textures/: set here, else the scene files' content folder.
-  static std::filesystem::path contentDir();
-  static void setContentDir(std::filesystem::path dir);
+  // ---- as an asset kind of the content source (see Content.hpp)
+  static constexpr const char* kKind = "texture";
+  static constexpr const char* kFolder = "textures";
+  static constexpr const char* kExtension = ".png";
+  static TextureRef fromFile(Content& content, std::string name, std::string_view bytes, std::string& why);
 
  private:
   std::string name_;
   int width_ = 1, height_ = 1;
   std::vector<std::uint8_t> pixels_;
-  std::filesystem::path path_;
+  std::string encoded_;
 };
 
 }  // namespace sv

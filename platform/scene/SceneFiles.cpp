@@ -18,25 +18,6 @@ using nlohmann::json;
 
 // Names become file names: keep them to plain words so that a name from a script or a
 // file can never reach outside the content folder.
-bool plainName(const std::string& name) {
-  if (name.empty() || name.size() > 128 || name[0] == '.') return false;
-  for (char c : name)
-    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == ' ' || c == '.')) return false;
-  return name.find("..") == std::string::npos;
-}
-
-// Templates may sit in folders under templates/ ("cars/Jeep"): each part a plain name, so a
-// name can never climb out of the content folder.
-bool templateName(const std::string& name) {
-  std::size_t start = 0;
-  for (;;) {
-    std::size_t slash = name.find('/', start);
-    if (!plainName(name.substr(start, slash == std::string::npos ? std::string::npos : slash - start))) return false;
-    if (slash == std::string::npos) return true;
-    start = slash + 1;
-  }
-}
-
 const char* kObjectKeys[] = {"name", "tag", "active", "position", "rotation", "scale", "components", "children",
                              "template", "overrides"};
 
@@ -56,7 +37,7 @@ class Builder final : public FieldContext {
   // `rootName`: what the document's root is called in messages ("" for a scene, whose places
   // start at its "objects" key; "template" for a template, whose root is the object).
   Builder(World& world, const SceneDocument& doc, const char* rootName, int depth)
-      : world_(world), doc_(doc), rootName_(rootName), depth_(depth) {}
+      : world_(world), doc_(doc), rootName_(rootName), depth_(depth), parsed_(doc.parsed) {}
 
   GameObject* object(const json& j, Transform* parent) {
     struct Level {
@@ -173,6 +154,8 @@ class Builder final : public FieldContext {
     if (!t) reasonIsSentence = true;
     return t;
   }
+  Content* content() override { return &world_.content(); }
+  std::shared_ptr<const void>* parsedOnce(const json& value) override { return &parsed_.values[&value]; }
 
  private:
   struct Pending {
@@ -334,6 +317,7 @@ class Builder final : public FieldContext {
   const SceneDocument& doc_;
   std::string rootName_;
   int depth_;
+  SceneDocument::ParsedOnce& parsed_;
   int nesting_ = 0;
   std::vector<GameObject*> roots_;
   std::vector<Pending> pending_;
@@ -513,17 +497,25 @@ GameObject* FileTemplate::build(World& world, Transform* parent) const {
 
 bool FileScene::build(World& world, std::string& error) const { return buildObjects(world, doc_, error); }
 
-SceneFiles::SceneFiles(World& world) : contentDir_(defaultContentDir()) {
+SceneFiles::SceneFiles(World& world) : content_(world.content()) {
   world.scenes().setLoader([this](const std::string& name, std::string& error) { return loadScene(name, error); });
 }
 
-std::filesystem::path SceneFiles::defaultContentDir() {
-  if (const char* env = std::getenv("SAVANNA_CONTENT_DIR"); env && *env) return env;
-#ifdef SAVANNA_SOURCE_CONTENT_DIR
-  return SAVANNA_SOURCE_CONTENT_DIR;
-#else
-  return "content";
-#endif
+std::filesystem::path SceneFiles::defaultContentDir() { return Content::defaultRoot(); }
+
+void SceneFiles::setContentDir(std::filesystem::path dir) {
+  content_.setRoot(std::move(dir));
+  templates_.clear();
+}
+
+const std::filesystem::path& SceneFiles::contentDir() const { return content_.root(); }
+
+std::optional<SceneDocument> SceneFiles::read(std::string_view folder, const std::string& name, bool& missing,
+                                              std::string& error) const {
+  std::string text;
+  missing = !content_.read(folder, name, ".json", text, error);
+  if (missing) return std::nullopt;
+  return SceneDocument::parse(content_.pathOf(folder, name, ".json").string(), text, error);
 }
 
 void SceneFiles::addTemplate(TemplateRef tpl) {
@@ -532,34 +524,32 @@ void SceneFiles::addTemplate(TemplateRef tpl) {
 
 TemplateRef SceneFiles::findTemplate(const std::string& name, std::string& error) {
   if (auto it = templates_.find(name); it != templates_.end()) return it->second;
-  if (!templateName(name)) {
+  if (!Content::validName(name)) {
     error = "\"" + name + "\" is not a template name (letters, digits, _ - . and spaces, folders separated by /)";
     return nullptr;
   }
-  auto path = contentDir_ / "templates" / (name + ".json");
-  if (!std::filesystem::exists(path)) {
-    error = "no template named \"" + name + "\" (looked for " + path.string() + ")";
+  bool missing = false;
+  auto doc = read("templates", name, missing, error);
+  if (!doc) {
+    if (missing) error = "no template named \"" + name + "\" (" + error + ")";
     return nullptr;
   }
-  auto doc = SceneDocument::load(path, error);
-  if (!doc) return nullptr;
   auto tpl = std::make_shared<FileTemplate>(name, std::move(*doc));
   templates_[name] = tpl;
   return tpl;
 }
 
 std::shared_ptr<const SceneSource> SceneFiles::loadScene(const std::string& name, std::string& error) const {
-  if (!plainName(name)) {
+  if (!Content::validName(name, false)) {
     error = "\"" + name + "\" is not a scene name (letters, digits, _ - . and spaces)";
     return nullptr;
   }
-  auto path = contentDir_ / "scenes" / (name + ".json");
-  if (!std::filesystem::exists(path)) {
-    error = "no scene named \"" + name + "\" (looked for " + path.string() + ")";
+  bool missing = false;
+  auto doc = read("scenes", name, missing, error);
+  if (!doc) {
+    if (missing) error = "no scene named \"" + name + "\" (" + error + ")";
     return nullptr;
   }
-  auto doc = SceneDocument::load(path, error);
-  if (!doc) return nullptr;
   return std::make_shared<FileScene>(std::move(*doc));
 }
 

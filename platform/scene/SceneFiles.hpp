@@ -20,6 +20,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
@@ -29,6 +31,7 @@
 
 namespace sv {
 
+class Content;
 class World;
 class GameObject;
 class Transform;
@@ -37,6 +40,16 @@ class Transform;
 struct SceneDocument {
   std::string file;
   nlohmann::json json;
+  // What fields parse from values of this document, kept with it and shared by every
+  // object built from it (see FieldContext::parsedOnce); a copy starts empty, since its
+  // values live elsewhere.
+  struct ParsedOnce {
+    ParsedOnce() = default;
+    ParsedOnce(const ParsedOnce&) {}
+    ParsedOnce& operator=(const ParsedOnce&) { return values.clear(), *this; }
+    std::unordered_map<const nlohmann::json*, std::shared_ptr<const void>> values;
+  };
+  mutable ParsedOnce parsed;
   // Parses text; nullopt with "file: line L, column C: ..." on a syntax error.
   static std::optional<SceneDocument> parse(std::string file, std::string_view text, std::string& error);
   static std::optional<SceneDocument> load(const std::filesystem::path& path, std::string& error);
@@ -66,17 +79,18 @@ class FileScene final : public SceneSource {
   SceneDocument doc_;
 };
 
-// The world's access to content: scenes and templates by name, from files under the
-// content folder or registered by code. Made on first use; `install` hooks the scene
-// loader into the world's scenes.
+// The world's scenes and templates by name: registered by code, else read through the
+// world's content source (scenes/NAME.json, templates/NAME.json). Made on first use, when
+// it becomes the world's scene loader.
 class SceneFiles final : public System {
  public:
   explicit SceneFiles(World& world);
 
-  // Where content/ is: SAVANNA_CONTENT_DIR, else the folder the build was made from.
+  // Content::defaultRoot().
   static std::filesystem::path defaultContentDir();
-  void setContentDir(std::filesystem::path dir) { contentDir_ = std::move(dir); }
-  const std::filesystem::path& contentDir() const { return contentDir_; }
+  // The world's content folder, for every asset kind; changing it forgets what was read.
+  void setContentDir(std::filesystem::path dir);
+  const std::filesystem::path& contentDir() const;
 
   // The template of this name (registered, else content/templates/NAME.json), cached.
   TemplateRef findTemplate(const std::string& name, std::string& error);
@@ -86,7 +100,11 @@ class SceneFiles final : public System {
   std::shared_ptr<const SceneSource> loadScene(const std::string& name, std::string& error) const;
 
  private:
-  std::filesystem::path contentDir_;
+  // `missing`: no file of that name (rather than a file that does not parse).
+  std::optional<SceneDocument> read(std::string_view folder, const std::string& name, bool& missing,
+                                    std::string& error) const;
+
+  Content& content_;
   std::map<std::string, TemplateRef, std::less<>> templates_;
 };
 

@@ -4,6 +4,7 @@
 // with some lag, and looks at a point just above the car. It jumps into place when its
 // target changes.
 #include "platform/core/Component.hpp"
+#include "platform/core/Transform.hpp"
 
 namespace sv {
 

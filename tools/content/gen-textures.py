@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the guns' crosshair, scope overlay, iron sights and hit marker, and the splash logo,
-into content/textures/.
+into content/textures/, and the game's icon (dist/savanna.png, installed for the desktop menu).
 
 Run from the repository root: python3 tools/content/gen-textures.py
 Only the standard library: the PNGs are written by hand (RGBA, 8 bits per channel)."""
@@ -10,6 +10,7 @@ import struct
 import zlib
 
 OUT = os.path.join(os.path.dirname(__file__), '..', '..', 'content', 'textures')
+DIST = os.path.join(os.path.dirname(__file__), '..', '..', 'dist')
 
 
 def write_png(path, width, height, pixel):
@@ -109,7 +110,32 @@ def logo(x, y, w=512, h=256):
     return (0, 0, 0, 0)
 
 
+def icon(x, y, size=256):
+    """An evening savanna in a rounded square: sky, a low sun, the grass line and an acacia."""
+    u, v = x / size, y / size
+    corner = 0.18
+    qx, qy = max(abs(u - 0.5) - (0.5 - corner), 0), max(abs(v - 0.5) - (0.5 - corner), 0)
+    if math.hypot(qx, qy) > corner:
+        return (0, 0, 0, 0)
+    horizon = 0.68 + 0.02 * math.sin(u * 7.0)
+    # acacia: a thin trunk and a flat, wide crown
+    trunk = abs(u - 0.68 - (horizon - v) * 0.15) < 0.018 and 0.40 < v < horizon + 0.01
+    crown = ((u - 0.68) / 0.22) ** 2 + ((v - 0.38) / 0.06) ** 2 < 1.0
+    if trunk or crown:
+        return (40, 28, 20, 255)
+    if v > horizon:
+        shade = (v - horizon) / (1 - horizon)
+        return (int(196 - 70 * shade), int(150 - 60 * shade), int(62 - 30 * shade), 255)
+    sun = math.hypot(u - 0.32, v - 0.55)
+    if sun < 0.13:
+        return (255, 214, 120, 255)
+    glow = max(0.0, 1.0 - sun / 0.5)
+    return (int(240 + 15 * glow), int(120 + 80 * glow * (1 - v)), int(70 + 40 * (1 - v)), 255)
+
+
 def main():
+    os.makedirs(DIST, exist_ok=True)
+    write_png(os.path.join(DIST, 'savanna.png'), 256, 256, icon)
     os.makedirs(OUT, exist_ok=True)
     write_png(os.path.join(OUT, 'crosshair.png'), 48, 48, crosshair)
     write_png(os.path.join(OUT, 'scope.png'), 1280, 720, scope)

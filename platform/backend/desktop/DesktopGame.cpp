@@ -96,10 +96,7 @@ DesktopRun runDesktop(const DesktopOptions& o, std::ostream& out) {
   World world;
   if (o.seed >= 0) world.random().setSeed(static_cast<std::uint64_t>(o.seed));
   auto& files = world.service<SceneFiles>();
-  if (!o.contentDir.empty()) {
-    files.setContentDir(o.contentDir);
-    Texture::setContentDir(o.contentDir);
-  }
+  if (!o.contentDir.empty()) files.setContentDir(o.contentDir);
   // Played for real, the game opens addresses, makes web requests and writes analytics; a
   // scripted run is a test or a demonstration and keeps the headless services.
   if (!script) world.service<Services>().setMode(ServiceMode::Desktop);

@@ -37,12 +37,14 @@ unsigned upload(const std::uint8_t* rgba, int w, int h) {
 
 unsigned load(const Texture& t) {
   if (!t.pixels().empty()) return upload(t.pixels().data(), t.width(), t.height());
-  if (t.path().empty()) return 0;  // known by its size only: nothing to show
+  const std::string& png = t.encoded();
+  if (png.empty()) return 0;  // known by its size only: nothing to show
   int w = 0, h = 0, channels = 0;
-  stbi_uc* data = stbi_load(t.path().string().c_str(), &w, &h, &channels, 4);
+  stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(png.data()), static_cast<int>(png.size()), &w,
+                                        &h, &channels, 4);
   if (!data) {
     Log::write(LogLevel::Warning, "desktop",
-               "texture \"" + t.name() + "\": cannot read " + t.path().string() + " (" + stbi_failure_reason() + ")");
+               "texture \"" + t.name() + "\": cannot decode its PNG (" + stbi_failure_reason() + ")");
     return 0;
   }
   unsigned id = upload(data, w, h);

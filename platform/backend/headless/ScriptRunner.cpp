@@ -34,6 +34,7 @@ class WorldContext final : public FieldContext {
     if (!t) reasonIsSentence = true;
     return t;
   }
+  Content* content() override { return &world_.content(); }
 
  private:
   World& world_;

@@ -205,7 +205,7 @@ TEST_F(Wallet, BalanceSaturatesAtTheLimitsOfA32BitInt) {
 }
 
 TEST_F(Wallet, ClickSoundPlaysOnlyForASoundedCreditOfASoundedWallet) {
-  AudioClip::registerClip(AudioClip::sine("coin_bay", 880.f, 0.1f));
+  world.content().add(std::make_shared<const AudioClip>(AudioClip::sine("coin_bay", 880.f, 0.1f)));
   struct Case {
     bool withSound, sound, plays;
   };

@@ -18,7 +18,7 @@ namespace {
 constexpr double kFrame = 0.05;
 
 AudioClipRef clip(const std::string& name, float seconds) {
-  return AudioClip::registerClip(AudioClip::sine("music-test/" + name, 440.f, seconds, 8000));
+  return std::make_shared<const AudioClip>(AudioClip::sine("music-test/" + name, 440.f, seconds, 8000));
 }
 
 // The music player as a level carries it: two sources on children of its object.

@@ -68,7 +68,7 @@ struct Rig {
     if (withButtons) l.btnFrontLight = btnFront;
     l.leftLightColor = kLeft, l.rightLightColor = kRight, l.emergencyLightColor = kHazard, l.frontLightColor = kFront;
     l.alphaBtnOff = kOff, l.alphaBtnOn = kOn;
-    l.horn = AudioClip::registerClip(AudioClip::sine("test-horn", 440.f, 0.5f));
+    l.horn = std::make_shared<const AudioClip>(AudioClip::sine("test-horn", 440.f, 0.5f));
   }
 
   static const Material* material(GameObject* lamp) { return lamp->getComponent<Renderer>()->sharedMaterial().get(); }

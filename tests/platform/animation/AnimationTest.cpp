@@ -193,7 +193,7 @@ class AnimationSceneTest : public ::testing::Test {
 };
 
 TEST_F(AnimationSceneTest, ClipsWithLengthsAndWrapModesByNameLoadAndTheDefaultClipPlays) {
-  AnimationClip::registerClip(AnimationClip("trot", 0.75f, WrapMode::Loop));
+  world.content().add(std::make_shared<const AnimationClip>("trot", 0.75f, WrapMode::Loop));
   ASSERT_EQ(build(R"({"objects": [{"name": "Zebra", "components": [{"type": "Animation", "clip": "graze",
       "clips": [{"name": "graze", "length": 2, "wrap": "Loop"}, {"name": "fall", "length": 0.5, "wrap": "Clamp"},
                 {"name": "kick", "length": 0.25}, "trot"]}]}]})"),
@@ -202,9 +202,9 @@ TEST_F(AnimationSceneTest, ClipsWithLengthsAndWrapModesByNameLoadAndTheDefaultCl
   auto* anim = world.find("Zebra")->getComponent<Animation>();
   ASSERT_NE(anim, nullptr);
   ASSERT_EQ(anim->clips().size(), 4u);
-  EXPECT_EQ(anim->clips()[1].wrap(), WrapMode::Clamp);
-  EXPECT_EQ(anim->clips()[2].wrap(), WrapMode::Once);
-  EXPECT_FLOAT_EQ(anim->clips()[3].length(), 0.75f);
+  EXPECT_EQ(anim->clips()[1]->wrap(), WrapMode::Clamp);
+  EXPECT_EQ(anim->clips()[2]->wrap(), WrapMode::Once);
+  EXPECT_FLOAT_EQ(anim->clips()[3]->length(), 0.75f);
   EXPECT_TRUE(anim->isPlaying("graze"));
   EXPECT_TRUE(anim->crossFade("trot"));
 }

@@ -180,7 +180,7 @@ TEST_F(ModelCurveSceneTest, CurveWithAChildPathLoadsDrivesThePartAndSavesItsPath
   Transform* head = world.find("Model")->transform().find("Neck/Head");
   ASSERT_NE(head, nullptr);
   EXPECT_LT(offBy(*head, {16.f, 0.f, 0.f}), 0.05f);
-  const Json saved = world.find("Model")->getComponent<Animation>()->clips()[0].toJson();
+  const Json saved = world.find("Model")->getComponent<Animation>()->clips()[0]->toJson();
   EXPECT_EQ(saved["curves"][0]["path"], "Neck/Head");
   AnimationClip again;
   std::string why;

@@ -121,7 +121,7 @@ TEST_F(AudioSourceTest, ANewClipStartsInTheFrameAfterThePreviousOneEnded) {
 
 TEST_F(AudioSourceTest, TheMixerSeesEachPlayingSourceFromItsStart) {
   auto* second = world.createObject("Car")->addComponent<AudioSource>();
-  second->clip = AudioClip::registerClip(AudioClip("stereo", 100, 2, std::vector<float>(200, 0.25f)));
+  second->clip = std::make_shared<const AudioClip>("stereo", 100, 2, std::vector<float>(200, 0.25f));
   second->mute = true;
   second->loop = true;
   second->setVolume(4.f);
@@ -176,14 +176,9 @@ class AudioContentTest : public ::testing::Test {
           ("savanna-audio-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir / "sounds");
-    AudioClip::setContentDir(dir);
-    AudioClip::forgetLoaded();
+    world.content().setRoot(dir);
   }
-  void TearDown() override {
-    std::filesystem::remove_all(dir);
-    AudioClip::setContentDir({});
-    AudioClip::forgetLoaded();
-  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
   void writeBytes(const std::string& rel, const std::vector<std::uint8_t>& bytes) {
     std::ofstream(dir / rel, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                     static_cast<std::streamsize>(bytes.size()));
@@ -200,18 +195,18 @@ class AudioContentTest : public ::testing::Test {
 
 TEST_F(AudioContentTest, ClipsLoadByNameFromTheSoundsFolderOnce) {
   writeBytes("sounds/coin_bay.wav", encodeWav(AudioClip::sine("x", 440.f, 0.25f, 16000)));
-  AudioClipRef a = AudioClip::load("coin_bay");
+  AudioClipRef a = AudioClip::load(world.content(), "coin_bay");
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(a->name(), "coin_bay");
   EXPECT_EQ(a->sampleRate(), 16000);
   EXPECT_FLOAT_EQ(a->length(), 0.25f);
-  EXPECT_EQ(AudioClip::load("coin_bay"), a) << "read once and kept";
+  EXPECT_EQ(AudioClip::load(world.content(), "coin_bay"), a) << "read once and kept";
 
   LogCapture log;
-  EXPECT_EQ(AudioClip::load("click_word"), nullptr);
+  EXPECT_EQ(AudioClip::load(world.content(), "click_word"), nullptr);
   EXPECT_TRUE(log.lines().empty()) << "no such sound is no sound, not an error";
   writeBytes("sounds/broken.wav", {'R', 'I', 'F', 'F'});
-  EXPECT_EQ(AudioClip::load("broken"), nullptr);
+  EXPECT_EQ(AudioClip::load(world.content(), "broken"), nullptr);
   EXPECT_EQ(log.lines().size(), 1u);
 
   std::filesystem::create_directories(dir / "outside");
@@ -219,7 +214,7 @@ TEST_F(AudioContentTest, ClipsLoadByNameFromTheSoundsFolderOnce) {
   std::string why;
   for (const char* name : {"../outside/secret", "/etc/passwd", "a/../../outside/secret", "a\\b"}) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(AudioClip::fromName(name, why), nullptr);
+    EXPECT_EQ(world.content().find<const AudioClip>(name, why), nullptr);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "platform/audio/Wav.hpp"
+#include "platform/core/Content.hpp"
 
 namespace sv::test {
 namespace {
@@ -143,7 +144,7 @@ namespace sv::test {
 namespace {
 
 TEST(Wav, EveryShippedSoundReads) {
-  const std::filesystem::path sounds = AudioClip::contentDir() / "sounds";
+  const std::filesystem::path sounds = Content::defaultRoot() / "sounds";
   if (!std::filesystem::exists(sounds)) GTEST_SKIP() << "no " << sounds;
   for (const auto& entry : std::filesystem::directory_iterator(sounds)) {
     if (entry.path().extension() != ".wav") continue;

@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "platform/audio/AudioClip.hpp"
+#include "platform/core/Content.hpp"
 #include "platform/audio/Wav.hpp"
 #include "platform/backend/desktop/DesktopGame.hpp"
 #include "platform/backend/desktop/InputBridge.hpp"
@@ -364,7 +365,7 @@ TEST(WindowSize, ParsesWidthByHeightWithinLimits) {
 // ---- the generated sounds in content/sounds
 
 TEST(ShippedSounds, EveryOneDecodesIsAudibleAndTheLoopsJoin) {
-  auto dir = AudioClip::contentDir() / "sounds";
+  auto dir = Content::defaultRoot() / "sounds";
   const char* names[] = {"engine", "horn", "shot", "click", "coin_bay", "music_game", "music_pause", "music_stats"};
   for (const char* name : names) {
     SCOPED_TRACE(name);

@@ -57,7 +57,7 @@ TextureRef plain(const char* name, int w, int h, std::uint8_t r, std::uint8_t g,
       bool clear = clearRightHalf && x >= w / 2;
       px.insert(px.end(), {r, g, b, static_cast<std::uint8_t>(clear ? 0 : 255)});
     }
-  return Texture::registerTexture(Texture(name, w, h, std::move(px)));
+  return std::make_shared<const Texture>(name, w, h, std::move(px));
 }
 
 struct Rgb {

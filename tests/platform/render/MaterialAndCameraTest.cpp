@@ -86,17 +86,9 @@ class MaterialFilesTest : public ::testing::Test {
     std::filesystem::create_directories(dir / "materials");
     std::filesystem::create_directories(dir / "scenes");
     std::filesystem::create_directories(dir / "textures");
-    Material::setContentDir(dir);
-    Material::forgetLoaded();
-    Texture::setContentDir(dir);
-    Texture::forgetLoaded();
     world.service<SceneFiles>().setContentDir(dir);
   }
-  void TearDown() override {
-    Material::forgetLoaded();
-    Texture::forgetLoaded();
-    std::filesystem::remove_all(dir);
-  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
   void write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
   std::string load(const std::string& sceneText) {
     write("scenes/s.json", sceneText);
@@ -145,10 +137,10 @@ TEST_F(MaterialFilesTest, AMissingOrMalformedMaterialFailsTheSceneWithItsReason)
     const char* expected;  // part of the error
   };
   const Case cases[] = {
-      {"Nowhere", "none registered as \"Nowhere\", no file"},
+      {"Nowhere", "none registered as \"Nowhere\"; no file"},
       {"Broken", "Broken.json: \"color\": expected a colour"},
       {"Odd", "unknown key \"colour\""},
-      {"../scenes/s", "a plain material name"},
+      {"../scenes/s", "\"../scenes/s\" is not a content name"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.material);
@@ -167,19 +159,20 @@ TEST_F(MaterialFilesTest, TexturesAreFoundByNameWithTheSizeTheirPictureHas) {
   write("textures/fake.png", "not a picture at all, only words");
   write("materials/Claw.json", R"({"texture": "claw", "unlit": true})");
   std::string why;
-  TextureRef claw = Texture::fromName("claw", why);
+  Content& content = world.content();
+  TextureRef claw = content.find<const Texture>("claw", why);
   ASSERT_NE(claw, nullptr) << why;
   EXPECT_EQ(claw->width(), 256);
   EXPECT_EQ(claw->height(), 128);
-  EXPECT_EQ(claw->path(), dir / "textures/claw.png");
-  EXPECT_EQ(Texture::fromName("claw", why), claw);  // read once
-  EXPECT_EQ(Texture::fromName("fake", why), nullptr);
+  EXPECT_EQ(claw->encoded().size(), sizeof png);
+  EXPECT_EQ(content.find<const Texture>("claw", why), claw);  // read once
+  EXPECT_EQ(content.find<const Texture>("fake", why), nullptr);
   EXPECT_NE(why.find("not a PNG"), std::string::npos) << why;
-  EXPECT_EQ(Texture::fromName("/etc/passwd", why), nullptr);
+  EXPECT_EQ(content.find<const Texture>("/etc/passwd", why), nullptr);
   // One made by code comes first and carries its pixels.
-  Texture::registerTexture(Texture("dot", 1, 1, {255, 0, 0, 255}));
-  EXPECT_EQ(Texture::fromName("dot", why)->pixels().size(), 4u);
-  MaterialRef m = Material::fromName("Claw", why);
+  content.add(std::make_shared<const Texture>("dot", 1, 1, std::vector<std::uint8_t>{255, 0, 0, 255}));
+  EXPECT_EQ(content.find<const Texture>("dot", why)->pixels().size(), 4u);
+  MaterialRef m = content.find<Material>("Claw", why);
   ASSERT_NE(m, nullptr) << why;
   EXPECT_EQ(m->texture(), claw);
   EXPECT_TRUE(m->unlit());
@@ -257,12 +250,15 @@ TEST(MeshTest, GeneratedMeshesKeepOnlyWholeTrianglesAndGetOutwardNormals) {
   EXPECT_NEAR(m->normals()[0].z, -1.f, 1e-5f);
   EXPECT_EQ(m->bounds().center, Vec3(0.5f, 0.5f, 0.f));
   std::string why;
-  EXPECT_EQ(Mesh::registerMesh(m), m);
-  EXPECT_EQ(Mesh::fromName("Tri", why), m);
-  EXPECT_EQ(Mesh::fromName("QUAD", why)->primitive(), PrimitiveType::Quad);
-  EXPECT_EQ(Mesh::fromName("Teapot", why), nullptr);
-  EXPECT_NE(why.find("a primitive"), std::string::npos);
-  EXPECT_EQ(Mesh::registerMesh(std::make_shared<Mesh>("Cube")), nullptr);  // primitives stay what they are
+  World world;
+  Content& content = world.content();
+  EXPECT_EQ(content.add(m), m);
+  EXPECT_EQ(content.find<Mesh>("Tri", why), m);
+  EXPECT_EQ(content.find<Mesh>("QUAD", why)->primitive(), PrimitiveType::Quad);
+  EXPECT_EQ(content.find<Mesh>("Teapot", why), nullptr);
+  EXPECT_NE(why.find("the name of a mesh"), std::string::npos);
+  content.add(std::make_shared<Mesh>("Cube"));
+  EXPECT_EQ(content.find<Mesh>("Cube", why)->primitive(), PrimitiveType::Cube);  // primitives stay what they are
 }
 
 }  // namespace

@@ -12,11 +12,13 @@ namespace {
 struct NoObjects final : FieldContext {
   GameObject* resolveObject(std::string_view, std::string& why) override { return why = "no objects here", nullptr; }
   TemplateRef resolveTemplate(std::string_view, std::string& why) override { return why = "no templates here", nullptr; }
+  Content* content() override { return &files; }
+  Content files;
 };
 
 TEST(KitFields, TouchAreaReadsItsKeysAndNamesWhatIsWrong) {
-  Texture::registerTexture(Texture("kit-test-pad", 8, 8));
   NoObjects ctx;
+  ctx.files.add(std::make_shared<const Texture>("kit-test-pad", 8, 8));
   std::string why;
   TouchArea a;
   ASSERT_TRUE(FieldTraits<TouchArea>::write(

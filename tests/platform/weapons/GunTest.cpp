@@ -119,8 +119,8 @@ TEST_F(GunTest, SpreadKeepsEveryBulletWithinItsCone) {
 }
 
 TEST_F(GunTest, TheOverlayIsTheCrosshairInNormalViewTheScopeWhenZoomedAndNothingWhenInactive) {
-  auto cross = Texture::registerTexture(Texture("kit-test-cross", 32, 16));
-  auto scope = Texture::registerTexture(Texture("kit-test-scope", 64, 64));
+  auto cross = std::make_shared<const Texture>("kit-test-cross", 32, 16);
+  auto scope = std::make_shared<const Texture>("kit-test-scope", 64, 64);
   Gun* gun = makeGun("Rifle");
   gun->crosshair = cross;
   gun->scope = scope;

@@ -92,7 +92,7 @@ TEST_F(ShootingTest, TheBaseReactionShowsTheImpactAtTheHitAndPlaysAHitSoundThere
   auto* zone = target->addComponent<RecordingHit>();
   zone->impactEffect = FunctionTemplate::make("Spark", [](World& w, Transform* parent) { return w.createObject("Spark", parent); });
   zone->impactLifeTime = 0.5f;
-  zone->hitSounds = {AudioClip::registerClip(AudioClip::sine("kit-test-hit", 440.f, 0.2f))};
+  zone->hitSounds = {std::make_shared<const AudioClip>(AudioClip::sine("kit-test-hit", 440.f, 0.2f))};
   Gun* gun = player();
   run(2);
   gun->shoot();
