@@ -18,7 +18,7 @@ void CheckCube::describe(Describe<CheckCube>& d) {
 
 void CheckCube::start() {
   if (AudioSource* added = gameObject().addComponent<AudioSource>()) added->playOnAwake = false;
-  if (AudioSource* first = getComponent<AudioSource>()) first->clip = AudioClip::load(clickSound);
+  if (AudioSource* first = getComponent<AudioSource>()) first->clip = AudioClip::load(world().content(), clickSound);
 }
 
 void CheckCube::update() {
