@@ -151,8 +151,8 @@ TEST_F(InputTest, ActionsReadKeysMouseAndPadThroughTheTable) {
   world.step(kFrame);
   EXPECT_TRUE(in().getButton(action::Fire));
   EXPECT_FALSE(in().getButtonUp(action::Fire)) << "the trigger still holds it";
-  // Centring the pointer (the window taking it) is no travel.
-  in().mouseWarp({640.f, 360.f});
+  // A free pointer's moves (over the interface) turn nothing.
+  in().mouseMove({640.f, 360.f});
   world.step(kFrame);
   EXPECT_FLOAT_EQ(in().getAxis(action::LookX), 0.f);
 }
