@@ -15,7 +15,8 @@
 
 namespace sv {
 
-// Analog sources. Mouse motion is in pixels this frame (x right, y up), the wheel in
+// Analog sources. Mouse motion is the held pointer's travel in pixels this frame (x right,
+// y up; a free pointer's moves are not motion), the wheel in
 // notches this frame (away from the player is positive), sticks and triggers in -1..1.
 enum class Analog : std::uint8_t {
   None,

@@ -137,10 +137,7 @@ void Input::touchMove(int id, Vec2 p) { pendingTouches_.push_back({TouchEvent::M
 void Input::touchEnd(int id) { pendingTouches_.push_back({TouchEvent::End, id, {}}); }
 void Input::touchCancel(int id) { pendingTouches_.push_back({TouchEvent::Cancel, id, {}}); }
 void Input::mouseMove(Vec2 p) { pendingMouse_ = p; }
-void Input::mouseWarp(Vec2 p) {
-  pendingWarp_ += p - pendingMouse_;
-  pendingMouse_ = p;
-}
+
 
 void Input::input(World&) {
   // Keys: a press and release between two frames still shows as down and up in one frame.
@@ -188,8 +185,9 @@ void Input::input(World&) {
   pendingScroll_ = 0.f;
 
   analog_ = pendingAnalog_;
-  const Vec2 travel = mouseDelta_ - pendingWarp_ + pendingMotion_;
-  pendingMotion_ = pendingWarp_ = Vec2(0.f);
+  // Only travel of a held pointer turns a view: a free pointer roams over the interface.
+  const Vec2 travel = pendingMotion_;
+  pendingMotion_ = Vec2(0.f);
   analog_[static_cast<std::size_t>(Analog::MouseX)] = travel.x;
   analog_[static_cast<std::size_t>(Analog::MouseY)] = travel.y;
   analog_[static_cast<std::size_t>(Analog::Wheel)] = scroll_;

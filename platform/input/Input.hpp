@@ -84,12 +84,10 @@ class Input final : public System {
   void touchEnd(int fingerId);
   void touchCancel(int fingerId);
   void mouseMove(Vec2 position);
-  // Puts the pointer somewhere without the jump counting as the mouse's travel (a window
-  // that takes the pointer centres it).
-  void mouseWarp(Vec2 position);
   void scroll(float delta) { pendingScroll_ += delta; }
   // Pointer travel that does not move the pointer (a window that holds the pointer while the
-  // mouse turns the view): pixels, x right, y up. Counts for MouseX / MouseY.
+  // mouse turns the view): pixels, x right, y up. This, not the pointer's own moves, is what
+  // MouseX / MouseY read.
   void mouseMotion(Vec2 delta) { pendingMotion_ += delta; }
   // A stick or trigger of the game controller; it holds until fed again (a stick at rest
   // feeds 0). Non-finite values count as 0. Wheel and mouse motion come through scroll()
@@ -129,7 +127,7 @@ class Input final : public System {
   std::vector<Scripted*> scriptedOf_;  // per action: what scripts fed it, or null
   std::size_t scriptedCount_ = 0;
   std::array<float, static_cast<std::size_t>(Analog::Count)> analog_{}, pendingAnalog_{};
-  Vec2 pendingMotion_{0.f}, pendingWarp_{0.f};
+  Vec2 pendingMotion_{0.f};
   bool pointerClaim_ = false, pointerClaimed_ = false;
   std::vector<Touch> touches_;
   std::vector<TouchEvent> pendingTouches_;

@@ -30,7 +30,7 @@ class GunHolder : public Behaviour {
   float swayDegrees = 0.5f;           // the scoped view's sway, at full magnification's step
   float breathSeconds = 4.f;          // how long a held breath steadies the aim
   float breathRecoverySeconds = 3.f;  // from out of breath to a full breath
-  float recoilReturn = 0.6f;          // share of each recoil the view comes back by itself
+  float recoilReturn = 1.f;           // share of each recoil the view comes back by itself
 
   // The current gun, if any; empty once it has been destroyed.
   Gun* current() const;

@@ -15,7 +15,8 @@ void HitReaction::describe(Describe<HitReaction>& d) {
       .field("impactEffect", &HitReaction::impactEffect)
       .field("impactLifeTime", &HitReaction::impactLifeTime)
       .field("hitSounds", &HitReaction::hitSounds)
-      .field("marksHit", &HitReaction::marksHit);
+      .field("marksHit", &HitReaction::marksHit)
+      .field("soundOnHit", &HitReaction::soundOnHit);
 }
 
 void HitReaction::awake() {
@@ -24,6 +25,7 @@ void HitReaction::awake() {
 
 void HitReaction::onHit(const RaycastHit& hit, Bullet&) {
   ++hits_;
+  if (soundOnHit) playHitSoundAtPoint(hit.point);
   if (!impactEffect) return;
   Quat facing = Quat::lookRotation(sqrLength(hit.normal) > 0.f ? hit.normal : vec3::up);
   GameObject* fx = world().instantiate(impactEffect, hit.point, facing);

@@ -29,6 +29,9 @@ class HitReaction : public Behaviour {
   float impactLifeTime = 3.f;      // seconds the effect stays; 0 or less: it stays
   std::vector<AudioClipRef> hitSounds;  // one at random per hit sound
   bool marksHit = false;  // a hit here shows the shooter's hit marker and may start the action camera
+  // The base's own hit plays a hit sound too: for plain surfaces (the ground), whose
+  // reaction is the base alone. Kinds that play the sound themselves leave it clear.
+  bool soundOnHit = false;
 
   // A bullet hit this object's collider. The base makes the impact effect at the hit point
   // (as a child of the hit object, so that it moves with it).

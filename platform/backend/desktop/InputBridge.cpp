@@ -79,7 +79,7 @@ void InputBridge::setMouseCaptured(bool on) {
       input_.touchCancel(kMouseFinger);
     }
     mouse_ = Vec2(static_cast<float>(drawableW_), static_cast<float>(drawableH_)) * 0.5f;
-    input_.mouseWarp(mouse_);
+    input_.mouseMove(mouse_);
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include "game/level/FPSInputController.hpp"
 #include "platform/input/Input.hpp"
+#include "platform/physics/BoxCollider.hpp"
 #include "platform/weapons/FirstPersonController.hpp"
 #include "platform/weapons/Gun.hpp"
 #include "platform/weapons/GunHolder.hpp"
@@ -88,6 +89,70 @@ TEST_F(Bridge, SwitchGunWrapsAndASingleGunStaysCurrent) {
   holder->guns = {holder->current()};
   bridge->SwitchGun();
   EXPECT_EQ(holder->currentIndex, 0);
+}
+
+TEST_F(Bridge, KeysAndTheMouseWalkLookShootScopeAndSwitchThroughTheActionTable) {
+  input().keyEvent(Key::W, true);
+  input().keyEvent(Key::D, true);
+  input().mouseMotion({16.f, 8.f});
+  const float yaw = fps->yaw(), pitch = fps->pitch();
+  level.frame();
+  EXPECT_EQ(fps->moveDirection, Vec3(1.f, 0.f, 1.f));
+  EXPECT_NEAR(fps->yaw() - yaw, 16.f * bridge->MouseSensMult, 1e-3f);
+  EXPECT_NEAR(fps->pitch() - pitch, -8.f * bridge->MouseSensMult, 1e-3f);
+  input().keyEvent(Key::W, false);
+  input().keyEvent(Key::D, false);
+  // Scoped, the same travel turns the view less, by the scope's magnification.
+  holder->current()->zoomFieldOfView = 20.f;
+  holder->swayDegrees = 0.f;
+  input().keyEvent(Key::Mouse1, true);
+  level.frame();
+  ASSERT_TRUE(holder->current()->zoomed());
+  const float before = fps->yaw();
+  input().mouseMotion({16.f, 0.f});
+  level.frame();
+  EXPECT_NEAR(fps->yaw() - before, 16.f * bridge->MouseSensMult * holder->lookScale(), 1e-3f);
+  EXPECT_LT(holder->lookScale(), 0.4f);
+  input().keyEvent(Key::Mouse0, true);
+  level.frame();
+  EXPECT_EQ(holder->current()->shots(), 1);
+  input().keyEvent(Key::Mouse0, false);
+  input().keyEvent(Key::LeftShift, true);
+  level.frame();
+  EXPECT_TRUE(holder->isSteady());
+  // Q on foot: the next gun (and the level controller runs its leave-the-car steps again).
+  input().keyEvent(Key::Q, true);
+  level.frame();
+  EXPECT_EQ(holder->currentIndex, 1);
+  input().keyEvent(Key::Q, false);
+  level.frame();
+  EXPECT_EQ(holder->currentIndex, 1);
+}
+
+TEST_F(Bridge, TheQThatLeavesTheCarSwitchesNoGunAndAQuickJumpStillJumps) {
+  level.controller->EnterCar();
+  level.frame();
+  // Pressed and released within one frame: the car is left, on the frame the bridge wakes.
+  input().keyEvent(Key::Q, true);
+  input().keyEvent(Key::Q, false);
+  level.frame();
+  ASSERT_FALSE(level.controller->playerInCar);
+  level.frame();
+  EXPECT_EQ(holder->currentIndex, 0);
+  // Standing on the ground, a tap of Space shorter than a frame lifts the player.
+  GameObject* ground = level.world.createObject("Floor");
+  ground->transform().setPosition({0.f, -0.5f, -300.f});
+  ground->addComponent<BoxCollider>()->setSize({50.f, 1.f, 50.f});
+  level.player()->transform().setPosition({0.f, 0.05f, -300.f});
+  fps->stopFalling();
+  fps->gravity = 20.f;  // the test level has no ground of its own and no gravity
+  for (int i = 0; i < 20 && !fps->isGrounded(); ++i) level.frame();
+  ASSERT_TRUE(fps->isGrounded());
+  input().keyEvent(Key::Space, true);
+  input().keyEvent(Key::Space, false);
+  level.frame();
+  level.frame();
+  EXPECT_FALSE(fps->isGrounded());
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 namespace sv::test {
 namespace {
 
+constexpr double kFrame = 1.0 / 60.0;
+
 class InputTest : public ::testing::Test {
  protected:
   Input& in() { return world.service<Input>(); }
@@ -123,6 +125,82 @@ TEST(KeyNames, RoundTripAndRejectUnknown) {
   EXPECT_EQ(keyFromName("escape"), Key::Escape);
   EXPECT_FALSE(keyFromName("Hyper"));
   EXPECT_FALSE(keyFromName(""));
+}
+
+TEST_F(InputTest, ActionsReadKeysMouseAndPadThroughTheTable) {
+  in().keyEvent(Key::W, true);
+  in().keyEvent(Key::Mouse0, true);
+  in().mouseMotion({12.f, -4.f});
+  in().scroll(2.f);
+  in().analogEvent(Analog::PadLeftX, -0.5f);
+  world.step(kFrame);
+  EXPECT_FLOAT_EQ(in().getAxis(action::MoveY), 1.f);
+  EXPECT_FLOAT_EQ(in().getAxis(action::MoveX), -0.5f);
+  EXPECT_FLOAT_EQ(in().getAxis(action::LookX), 12.f) << "look axes are not clamped";
+  EXPECT_FLOAT_EQ(in().getAxis(action::LookY), -4.f);
+  EXPECT_FLOAT_EQ(in().getAxis(action::ZoomScale), 2.f);
+  EXPECT_TRUE(in().getButtonDown(action::Fire));
+  world.step(kFrame);
+  EXPECT_FLOAT_EQ(in().getAxis(action::LookX), 0.f) << "travel counts in its own frame";
+  EXPECT_FLOAT_EQ(in().getAxis(action::ZoomScale), 0.f);
+  EXPECT_TRUE(in().getButton(action::Fire));
+  EXPECT_FALSE(in().getButtonDown(action::Fire));
+  // A trigger past half way holds a button action.
+  in().keyEvent(Key::Mouse0, false);
+  in().analogEvent(Analog::PadRightTrigger, 0.8f);
+  world.step(kFrame);
+  EXPECT_TRUE(in().getButton(action::Fire));
+  EXPECT_FALSE(in().getButtonUp(action::Fire)) << "the trigger still holds it";
+  // A free pointer's moves (over the interface) turn nothing.
+  in().mouseMove({640.f, 360.f});
+  world.step(kFrame);
+  EXPECT_FLOAT_EQ(in().getAxis(action::LookX), 0.f);
+}
+
+TEST_F(InputTest, APressReleasedWithinAFrameIsHeldForThatFrameOnly) {
+  in().keyEvent(Key::Space, true);
+  in().keyEvent(Key::Space, false);
+  world.step(kFrame);
+  EXPECT_TRUE(in().getButton(action::Jump));
+  EXPECT_TRUE(in().getButtonDown(action::Jump));
+  EXPECT_TRUE(in().getButtonUp(action::Jump));
+  world.step(kFrame);
+  EXPECT_FALSE(in().getButton(action::Jump));
+  EXPECT_FALSE(in().getButtonDown(action::Jump));
+}
+
+TEST_F(InputTest, RebindingChangesWhatTheActionReadsAndTheTableListsIt) {
+  InputActions& table = in().actions();
+  const int jump = table.find(action::Jump);
+  ASSERT_GE(jump, 0);
+  EXPECT_EQ(table.list()[static_cast<std::size_t>(jump)].label, "Jump");
+  ASSERT_TRUE(table.rebind(action::Jump, 0, Binding::ofKey(Key::J)));
+  EXPECT_FALSE(table.rebind(action::Jump, 9, Binding::ofKey(Key::K))) << "past the end";
+  EXPECT_FALSE(table.rebind("NoSuchAction", 0, Binding::ofKey(Key::K)));
+  in().keyEvent(Key::Space, true);
+  world.step(kFrame);
+  EXPECT_FALSE(in().getButton(action::Jump));
+  in().keyEvent(Key::J, true);
+  world.step(kFrame);
+  EXPECT_TRUE(in().getButtonDown(action::Jump));
+  table.resetToDefaults();
+  world.step(kFrame);
+  EXPECT_TRUE(in().getButton(action::Jump)) << "Space is held again";
+  EXPECT_FALSE(in().getButtonDown(action::Jump)) << "a rebinding is no new press";
+}
+
+TEST(Bindings, TextRoundTripsAndRejectsUnknown) {
+  const Binding cases[] = {Binding::ofKey(Key::W), Binding::ofKeys(Key::A, Key::D), Binding::ofAnalog(Analog::MouseX),
+                           Binding::ofAnalog(Analog::MouseY, -1.5f), Binding::ofKey(Key::PadStart)};
+  for (const Binding& b : cases) {
+    const std::string text = bindingText(b);
+    auto back = bindingFromText(text);
+    ASSERT_TRUE(back) << text;
+    EXPECT_EQ(*back, b) << text;
+  }
+  EXPECT_EQ(bindingText(Binding::ofKeys(Key::S, Key::W)), "S/W");
+  for (const char* bad : {"", "Hyper", "A/", "MouseX xfast", "MouseX x1e999", "Wheel x"})
+    EXPECT_FALSE(bindingFromText(bad)) << bad;
 }
 
 }  // namespace

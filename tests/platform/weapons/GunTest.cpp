@@ -1,6 +1,7 @@
 // Guns turn held fire requests into shots at their fire rate and report every bullet once;
 // the gun holder hands requests to its current gun and switches round its guns.
 #include <array>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -228,6 +229,73 @@ TEST_F(GunHolderTest, ShootGoesToTheCurrentGunOnly) {
   world.step(kFrame);
   EXPECT_TRUE(world.sendMessage(h->gameObject(), "SwitchGun"));
   EXPECT_EQ(h->currentIndex, 0);
+}
+
+TEST_F(GunHolderTest, TheWheelStepsTheScopeWithinItsLevelsAndLookSlowsWithMagnification) {
+  GunHolder* h = holderWith(1);
+  Gun* g = h->current();
+  g->fieldOfView = 60.f;
+  g->zoomLevels = {20.f, 10.f, 5.f};
+  h->stepZoom(1);
+  EXPECT_EQ(g->zoomLevel(), 0) << "no steps outside the scope";
+  EXPECT_FLOAT_EQ(h->lookScale(), 1.f);
+  h->zoom();
+  const struct {
+    int steps;
+    int level;
+  } steps[] = {{1, 1}, {5, 2}, {1, 2}, {-1, 1}, {-9, 0}};
+  for (auto s : steps) {
+    h->stepZoom(s.steps);
+    EXPECT_EQ(g->zoomLevel(), s.level) << s.steps;
+    EXPECT_FLOAT_EQ(h->fieldOfView(), g->zoomLevels[static_cast<std::size_t>(s.level)]);
+  }
+  // Things look tan(30) / tan(10) times nearer at 20 degrees: a pixel of mouse travel turns
+  // the view that much less.
+  EXPECT_NEAR(h->lookScale(), std::tan(10.f * 3.14159265f / 180.f) / std::tan(30.f * 3.14159265f / 180.f), 1e-4f);
+}
+
+TEST_F(GunHolderTest, HeldBreathSteadiesTheScopeForAWhileThenMustRecover) {
+  GunHolder* h = holderWith(1);
+  // Frames are clamped to a third of a second: time passes in tenths.
+  auto seconds = [&](double s) {
+    for (int i = 0, n = static_cast<int>(s * 10.0 + 0.5); i < n; ++i) world.step(0.1);
+  };
+  h->breathSeconds = 2.f;
+  h->breathRecoverySeconds = 1.f;
+  h->holdBreath(true);
+  seconds(1.0);
+  EXPECT_FLOAT_EQ(h->breathLeft(), 1.f) << "no breath is spent outside the scope";
+  h->zoom();
+  seconds(1.0);
+  EXPECT_TRUE(h->isSteady());
+  EXPECT_NEAR(h->breathLeft(), 0.5f, 1e-3f);
+  seconds(1.1);
+  EXPECT_TRUE(h->isOutOfBreath());
+  EXPECT_FALSE(h->isSteady()) << "holding the key no longer helps";
+  h->holdBreath(false);
+  seconds(0.5);
+  h->holdBreath(true);
+  EXPECT_FALSE(h->isSteady()) << "a half breath is not enough to hold again";
+  seconds(0.6);
+  h->holdBreath(false);
+  seconds(0.1);
+  EXPECT_FALSE(h->isOutOfBreath());
+}
+
+TEST_F(GunTest, AShotFlashesTheMuzzleAndLeavesItsRecoilOnce) {
+  Gun* g = makeGun("Rifle");
+  GameObject* flash = world.createObject("Flash", &g->transform());
+  g->muzzleFlash = flash;
+  g->flashSeconds = 0.05f;
+  g->recoil = 2.f;
+  world.step(kFrame);
+  EXPECT_FALSE(flash->activeSelf());
+  ASSERT_TRUE(g->shoot());
+  EXPECT_TRUE(flash->activeSelf());
+  EXPECT_FLOAT_EQ(g->takeRecoil(), 2.f);
+  EXPECT_FLOAT_EQ(g->takeRecoil(), 0.f);
+  for (int i = 0; i < 4; ++i) world.step(kFrame);
+  EXPECT_FALSE(flash->activeSelf());
 }
 
 }  // namespace

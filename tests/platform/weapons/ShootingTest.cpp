@@ -110,6 +110,17 @@ TEST_F(ShootingTest, TheBaseReactionShowsTheImpactAtTheHitAndPlaysAHitSoundThere
   run(40);  // the clip lasts 0.2 s and the impact 0.5 s
   EXPECT_EQ(world.find("Hit sound"), nullptr);
   EXPECT_EQ(world.find("Target/Spark"), nullptr);
+
+  // A plain surface whose reaction is the base alone sounds by itself when told to.
+  GameObject* ground = box("Ground", {0.f, 0.5f, -10.f});
+  auto* dirt = ground->addComponent<HitReaction>();
+  dirt->hitSounds = zone->hitSounds;
+  dirt->soundOnHit = true;
+  gun->transform().setRotation(Quat::lookRotation(-vec3::forward));
+  run(2);
+  ASSERT_TRUE(gun->shoot());
+  ASSERT_EQ(dirt->hitCount(), 1);
+  EXPECT_NE(world.find("Hit sound"), nullptr);
 }
 
 TEST_F(ShootingTest, TriggersAreShotThroughAndTargetsBeyondRangeAreMissed) {
