@@ -26,6 +26,7 @@ void GameController::describe(Describe<GameController>& d) {
       .field("playerFirstPersonPrefab", &GameController::playerFirstPersonPrefab)
       .field("carGui", &GameController::carGui)
       .field("fpsGui", &GameController::fpsGui)
+      .field("missionPause", &GameController::missionPause)
       .state("playerInCar", &GameController::playerInCar)
       .state("paused", &GameController::paused)
       .state("gameOver", &GameController::gameOver)
@@ -127,11 +128,12 @@ Routine GameController::FirstFrame() {
 
 void GameController::update() { readKeys(); }
 
-// The one place that reads the keyboard: Escape pauses, Q leaves the car, E gets in, in
+// The one place that reads the keyboard: Escape pauses (unless the mission's pause toggle
+// has it: two toggles on one key would pause twice over), Q leaves the car, E gets in, in
 // every state (paused and game over included).
 void GameController::readKeys() {
   const Input& input = world().service<Input>();
-  if (input.getKeyDown(Key::Escape)) SetPause();
+  if (input.getKeyDown(Key::Escape) && !missionPause.get()) SetPause();
   if (input.getKeyUp(Key::Q)) ExitFromCar();
   if (input.getKeyUp(Key::E)) EnterToCar();
 }
