@@ -97,6 +97,8 @@ void GameController::awake() {
   // hand-over found nobody awake to take it): the live entrance's car is the one to drive.
   if (GameObject* designer = playerCar.get(); car && (!designer || !designer->activeInHierarchy()))
     adoptCar(car->gameObject());
+  else if (designer)
+    adoptCar(*designer);
   GameObject* p = world().instantiate(playerFirstPersonPrefab, at->position(), car ? car->rotation() : Quat());
   if (!p) {
     Log::warning("GameController: playerFirstPersonPrefab not defined, the level has no player on foot");
@@ -104,7 +106,6 @@ void GameController::awake() {
   }
   playerFirstPerson_ = p;
   p->setActive(false);
-  if (GameObject* c = playerCar.get()) carController_ = c->getComponentInChildren<CarController>(true);
 }
 
 Transform* GameController::GetSpawnPoint() {
