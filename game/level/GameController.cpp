@@ -26,6 +26,7 @@ void GameController::describe(Describe<GameController>& d) {
       .field("playerFirstPersonPrefab", &GameController::playerFirstPersonPrefab)
       .field("carGui", &GameController::carGui)
       .field("fpsGui", &GameController::fpsGui)
+      .field("missionPause", &GameController::missionPause)
       .state("playerInCar", &GameController::playerInCar)
       .state("paused", &GameController::paused)
       .state("gameOver", &GameController::gameOver)
@@ -96,6 +97,8 @@ void GameController::awake() {
   // hand-over found nobody awake to take it): the live entrance's car is the one to drive.
   if (GameObject* designer = playerCar.get(); car && (!designer || !designer->activeInHierarchy()))
     adoptCar(car->gameObject());
+  else if (designer)
+    adoptCar(*designer);
   GameObject* p = world().instantiate(playerFirstPersonPrefab, at->position(), car ? car->rotation() : Quat());
   if (!p) {
     Log::warning("GameController: playerFirstPersonPrefab not defined, the level has no player on foot");
@@ -103,7 +106,6 @@ void GameController::awake() {
   }
   playerFirstPerson_ = p;
   p->setActive(false);
-  if (GameObject* c = playerCar.get()) carController_ = c->getComponentInChildren<CarController>(true);
 }
 
 Transform* GameController::GetSpawnPoint() {
@@ -127,11 +129,12 @@ Routine GameController::FirstFrame() {
 
 void GameController::update() { readKeys(); }
 
-// The one place that reads the keyboard: Escape pauses, Q leaves the car, E gets in, in
+// The one place that reads the keyboard: Escape pauses (unless the mission's pause toggle
+// has it: two toggles on one key would pause twice over), Q leaves the car, E gets in, in
 // every state (paused and game over included).
 void GameController::readKeys() {
   const Input& input = world().service<Input>();
-  if (input.getKeyDown(Key::Escape)) SetPause();
+  if (input.getKeyDown(Key::Escape) && !missionPause.get()) SetPause();
   if (input.getKeyUp(Key::Q)) ExitFromCar();
   if (input.getKeyUp(Key::E)) EnterToCar();
 }

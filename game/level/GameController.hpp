@@ -34,6 +34,9 @@ class GameController : public Behaviour {
   TemplateRef playerFirstPersonPrefab;  // carries FPSInputController and the gun
   Ref<GameObject> carGui;               // driving controls
   Ref<GameObject> fpsGui;               // on-foot controls
+  // A mission level pauses through its mission GUI: the object with that level's pause
+  // toggle, which reads Escape itself. Empty in the other levels, where Escape is ours.
+  Ref<GameObject> missionPause;
 
   // State: any component may read these, only the controller writes them.
   bool playerInCar = false;  // true from the first frame

@@ -253,7 +253,8 @@ def main_object(level):
              gameOverGui="Canvas/GameOver", messagesGUI="Canvas/Messages", money="Canvas/Money",
              floatingMessages="floating-message"),
         comp("GameController", cameraCar="Camera", playerCar="Cars/Jeep", playerFirstPersonPrefab="player",
-             carGui="Canvas/CarControls", fpsGui="Canvas/FootControls"),
+             carGui="Canvas/CarControls", fpsGui="Canvas/FootControls",
+             **({"missionPause": "GUIController"} if level.get("mission") else {})),
         comp("MusicPlayer", audioClipGame=level["music"], audioClipPause="music_pause",
              audioClipLeaderboard="music_stats", gameMusic="MAIN/GameMusic", pauseMusic="MAIN/PauseMusic"),
         comp("CarButtons"),
@@ -350,6 +351,7 @@ def packs(positions):
 
 
 def level_scene(level, mission_objects, mission=None, start=(0, 0.5, 0), kinematic=False, pack_positions=None):
+    level["mission"] = mission is not None
     objects = [
         obj("Sun", [comp("Light", intensity=1.1)], rotation=[50, 30, 0]),
         ground(level["ground"], 400),
