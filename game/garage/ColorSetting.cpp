@@ -120,8 +120,11 @@ void ColorSetting::onEnable() {
   }
   carMaterial = carColorEntity[static_cast<std::size_t>(colorNum)].carMaterials;
   carColor = carColorEntity[static_cast<std::size_t>(colorNum)].carColors;
-  PaintCar();
-  if (rewrite) storedSettings(world()).setInt(keys::carColor(carNum), colorNum);
+  // A repaired choice is stored with the paint it names, or not at all.
+  storedSettings(world()).transaction([&] {
+    PaintCar();
+    if (rewrite) storedSettings(world()).setInt(keys::carColor(carNum), colorNum);
+  });
   SetColorButtons();
   for (int c = 0; c < count; ++c) {
     CarColorClass& colour = carColorEntity[static_cast<std::size_t>(c)];
