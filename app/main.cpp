@@ -47,17 +47,18 @@ int main(int argc, char** argv) {
   sv::addSimCommand(app, sim, settingsPath, exitCode);
   sv::addPrefsCommand(app, settingsPath);
 
-  std::string scene = "hunt", script, screenshot, size, profile, contentDir;
+  std::string scene = "splash", script, screenshot, size, profile, contentDir, optionsFile;
   long long frames = -1, seed = -1;
   bool fullscreen = false, windowed = false;
   CLI::App* play = app.add_subcommand("play", "Play the game in a window (a headless hunt when there is no display)");
-  play->add_option("--scene", scene, "Scene to start in (default: the hunting level)");
+  play->add_option("--scene", scene, "Scene to start in (default: the splash)");
   play->add_option("--script", script, "Script of inputs and calls for a scripted session")->check(CLI::ExistingFile);
   play->add_option("--frames", frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
   play->add_option("--screenshot", screenshot, "Save the last frame as this PNG (with --frames)");
   play->add_option("--size", size, "Window size, WIDTHxHEIGHT");
   play->add_option("--profile", profile, "Folder of the stored settings (default: the user's data folder)");
   play->add_option("--content", contentDir, "The content folder")->check(CLI::ExistingDirectory);
+  play->add_option("--options", optionsFile, "The player's options file (default: in the user's config folder; none when scripted)");
   play->add_option("--seed", seed, "Seed of the random generator")->check(CLI::NonNegativeNumber);
   auto* full = play->add_flag("--fullscreen", fullscreen, "Fill the screen");
   play->add_flag("--windowed", windowed, "Play in a window")->excludes(full);
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
     o.screenshot = screenshot;
     o.profileDir = profile;
     o.contentDir = contentDir;
+    o.optionsFile = optionsFile;
     o.seed = seed;
     o.fullscreen = fullscreen;
     o.windowed = windowed;
