@@ -74,6 +74,7 @@ int runPlay(const PlayOptions& o) {
   d.screenshot = o.screenshot;
   d.profileDir = o.profileDir;
   d.contentDir = o.contentDir;
+  d.optionsFile = o.optionsFile;
   d.seed = o.seed;
   d.fullscreen = o.fullscreen;
   d.windowed = o.windowed;

@@ -6,7 +6,7 @@
 namespace sv {
 
 struct PlayOptions {
-  std::string scene = "hunt";
+  std::string scene = "splash";
   std::string script;
   long long frames = -1;  // stop after this many frames (when >= 0)
   long long seed = -1;
@@ -16,6 +16,7 @@ struct PlayOptions {
   std::string profileDir;
   std::string contentDir;
   std::string settingsFile;  // the executable's --settings
+  std::string optionsFile;   // the player's options file; empty: the user's own (none when scripted)
 };
 
 // Returns the process exit code (app/ExitCodes.hpp).

@@ -204,7 +204,7 @@ int main(int argc, char** argv) {
   std::string size;
   CLI::App* playCmd =
       app.add_subcommand("play", "Play the game in a window (with no display: the scene's session, told headless)");
-  playCmd->add_option("--scene", play.scene, "Scene to start in (default: the hunting level)");
+  playCmd->add_option("--scene", play.scene, "Scene to start in (default: the splash)");
   playCmd->add_option("--script", play.script, "Script of inputs and calls for a scripted session")
       ->check(existingFile());
   playCmd->add_option("--frames", play.frames, "Stop after this many frames")->check(wholeNumber());
@@ -212,6 +212,8 @@ int main(int argc, char** argv) {
   playCmd->add_option("--size", size, "Window size, WIDTHxHEIGHT, each from 160 to 16384");
   playCmd->add_option("--profile", play.profileDir, "Folder of the stored settings (default: the user's data folder)");
   playCmd->add_option("--content", play.contentDir, "The content folder")->check(existingFolder());
+  playCmd->add_option("--options", play.optionsFile,
+                      "The player's options file (default: in the user's config folder; none when scripted)");
   playCmd->add_option("--seed", play.seed, "Seed of the random generator")->check(wholeNumber());
   auto* full = playCmd->add_flag("--fullscreen", play.fullscreen, "Fill the screen");
   playCmd->add_flag("--windowed", play.windowed, "Play in a window")->excludes(full);

@@ -72,8 +72,9 @@ void Status3::handCameraToBody() {
   // dealt, so the hand-over in Dead is undone at once; once this object is gone the
   // camera would lose its target. It follows the dead body instead.
   GameObject* body = deadBody.get();
+  if (!body) return;
   ActionCamera* cam = world().findObjectOfType<ActionCamera>();
-  if (!body || !cam || cam->lookAtRoot.get() != &gameObject()) return;
+  if (!cam || cam->lookAtRoot.get() != &gameObject()) return;
   RagdollMarker* marker = ragdollReplace.get();
   GameObject* target = marker && marker->lookAtObject.get() ? marker->lookAtObject.get() : body;
   cam->lookAtRoot = body;

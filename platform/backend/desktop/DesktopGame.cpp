@@ -15,6 +15,7 @@
 #include "platform/backend/desktop/Gui.hpp"
 #include "platform/backend/desktop/InputBridge.hpp"
 #include "platform/backend/desktop/Notice.hpp"
+#include "platform/backend/desktop/OptionsBridge.hpp"
 #include "platform/backend/desktop/SceneRenderer.hpp"
 #include "platform/backend/desktop/Screenshot.hpp"
 #include "platform/backend/desktop/UiPainter.hpp"
@@ -36,7 +37,6 @@ namespace sv::desktop {
 
 namespace {
 
-constexpr int kDefaultWidth = 1280, kDefaultHeight = 720;
 constexpr int kMinSize = 160, kMaxSize = 16384;
 
 void logLine(std::string_view text) { Log::write(LogLevel::Info, "desktop", text); }
@@ -110,18 +110,17 @@ DesktopRun runDesktop(const DesktopOptions& o, std::ostream& out) {
                      : Settings(o.settingsFile.empty() ? settingsPathFor(o.profileDir) : o.settingsFile);
   Settings& settings = o.adoptSettings ? o.adoptSettings(world, std::move(own)) : own;
 
+  OptionsBridge options(world.service<PlayerOptions>());
+  options.open(o.optionsFile, script.has_value(), settings);
+
   WindowConfig cfg;
-  cfg.width = settings.getInt(kWindowWidthKey, kDefaultWidth);
-  cfg.height = settings.getInt(kWindowHeightKey, kDefaultHeight);
-  if (cfg.width < kMinSize || cfg.width > kMaxSize || cfg.height < kMinSize || cfg.height > kMaxSize) {
-    cfg.width = kDefaultWidth;
-    cfg.height = kDefaultHeight;
-  }
+  cfg.width = options.values().windowWidth;
+  cfg.height = options.values().windowHeight;
   if (o.width > 0 && o.height > 0) {
     cfg.width = o.width;
     cfg.height = o.height;
   }
-  cfg.fullscreen = o.fullscreen || (!o.windowed && settings.getInt(kFullscreenKey, 0) != 0);
+  cfg.fullscreen = o.fullscreen || (!o.windowed && options.values().fullscreen);
   cfg.hidden = o.hidden;
   // A scripted run takes as long as its frames take to draw, never waiting for the screen.
   cfg.vsync = !script;
@@ -134,6 +133,8 @@ DesktopRun runDesktop(const DesktopOptions& o, std::ostream& out) {
     return result;
   }
   logLine("drawing with " + window->glDescription());
+  // The window as opened (command-line flags included) is what the options hold from now.
+  options.follow(*window);
 
   SceneRenderer renderer;
   if (!renderer.init(error)) {
@@ -202,7 +203,10 @@ DesktopRun runDesktop(const DesktopOptions& o, std::ostream& out) {
         if (!script) logLine("resumed: the window has focus again");
       }
       if (e.type == SDL_KEYDOWN && !e.key.repeat) {
-        if (e.key.keysym.scancode == SDL_SCANCODE_F11) window->setFullscreen(!window->fullscreen());
+        if (e.key.keysym.scancode == SDL_SCANCODE_F11) {
+          window->setFullscreen(!window->fullscreen());
+          options.follow(*window);
+        }
         if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE && bridge.mouseCaptured()) pointerFreed = true;
       }
       // A click on a button or other element goes to it; a click on the scene takes the pointer back.
@@ -218,6 +222,7 @@ DesktopRun runDesktop(const DesktopOptions& o, std::ostream& out) {
       bridge.handle(e, uiTook && mouseEvent);
     }
     bridge.pollController();
+    bridge.setLookScale(lookTravel(Vec2(1.f, 1.f), options.values()));
 
     // A scripted run keeps the headless runner's fixed frame time, so its script means the
     // same in a window; play runs on the real clock.
@@ -231,6 +236,7 @@ DesktopRun runDesktop(const DesktopOptions& o, std::ostream& out) {
     // Unfocused, the world stands still (no time passes for it, nothing hunts the player
     // behind another window) and resumes where it was when the window comes back.
     last = now;
+    options.apply(*window);  // an options panel may have changed the window this frame
     // The first scene could not be built: a scripted run stops; a player is shown why, in
     // place of an empty world, until the window is closed.
     if (sceneError.empty() && world.scenes().current().empty() && !world.scenes().lastError().empty()) {
@@ -286,16 +292,7 @@ DesktopRun runDesktop(const DesktopOptions& o, std::ostream& out) {
 
   // Remember the window for next time (its windowed size only: a fullscreen run keeps the
   // size it came from).
-  bool full = window->fullscreen();
-  if (settings.getInt(kFullscreenKey, 0) != (full ? 1 : 0)) settings.setInt(kFullscreenKey, full ? 1 : 0);
-  if (!full) {
-    int ww = 0, wh = 0;
-    window->windowSize(ww, wh);
-    if (ww >= kMinSize && wh >= kMinSize) {
-      if (settings.getInt(kWindowWidthKey, 0) != ww) settings.setInt(kWindowWidthKey, ww);
-      if (settings.getInt(kWindowHeightKey, 0) != wh) settings.setInt(kWindowHeightKey, wh);
-    }
-  }
+  options.follow(*window);
   if (settings.getInt(kVolumeKey, -1) != static_cast<int>(std::lround(volume * 100.f)))
     settings.setInt(kVolumeKey, static_cast<int>(std::lround(volume * 100.f)));
 

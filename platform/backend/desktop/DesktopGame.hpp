@@ -21,6 +21,7 @@ struct DesktopOptions {
   int width = 0, height = 0;                  // 0: as last time, else 1280 x 720
   std::string profileDir;                     // where the stored settings live; empty: the user's data folder
   std::string settingsFile;                   // the settings file itself (wins over profileDir)
+  std::string optionsFile;                    // the player's options; empty: the user's own (none when scripted)
   std::string contentDir;
   std::string script;
   long long frames = -1;  // stop after this many frames (when >= 0)
@@ -32,7 +33,8 @@ struct DesktopOptions {
   std::function<Settings&(World&, Settings&&)> adoptSettings;
 };
 
-// Stored-settings keys of the desktop game.
+// Stored-settings keys of the desktop game. The window keys are only read, once, into the
+// player's options file when it is first made.
 inline constexpr std::string_view kWindowWidthKey = "desktop.windowWidth";
 inline constexpr std::string_view kWindowHeightKey = "desktop.windowHeight";
 inline constexpr std::string_view kFullscreenKey = "desktop.fullscreen";

@@ -93,7 +93,8 @@ void InputBridge::handle(const SDL_Event& e, bool uiHasMouse) {
     case SDL_MOUSEMOTION: {
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // the touch itself arrives as a finger
       if (captured_) {
-        input_.mouseMotion(Vec2(static_cast<float>(e.motion.xrel) * scaleX_, -static_cast<float>(e.motion.yrel) * scaleY_));
+        input_.mouseMotion(Vec2(static_cast<float>(e.motion.xrel) * scaleX_ * lookScale_.x,
+                                -static_cast<float>(e.motion.yrel) * scaleY_ * lookScale_.y));
         break;
       }
       mouse_ = toPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));

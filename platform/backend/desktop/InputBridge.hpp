@@ -36,6 +36,9 @@ class InputBridge {
   // While captured the cursor is hidden and the mouse only aims: its motion and buttons go
   // to the player's controls, not to the interface (the pointer rests at the centre).
   void setMouseCaptured(bool on);
+  // Captured pointer travel is multiplied by this (the player's sensitivity; a negative part
+  // inverts that direction).
+  void setLookScale(Vec2 scale) { lookScale_ = scale; }
   bool mouseCaptured() const { return captured_; }
   // Reads the game controller's sticks and triggers; call once a frame.
   void pollController();
@@ -51,6 +54,7 @@ class InputBridge {
 
   Input& input_;
   float scaleX_ = 1.f, scaleY_ = 1.f;
+  Vec2 lookScale_{1.f, 1.f};
   int drawableH_ = 0, drawableW_ = 0;
   Vec2 mouse_{0.f};
   bool fingerDown_ = false;

@@ -72,6 +72,8 @@ void Window::windowSize(int& w, int& h) const { SDL_GetWindowSize(window_, &w, &
 bool Window::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
 void Window::setFullscreen(bool on) { SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0); }
 
+void Window::setSize(int width, int height) { SDL_SetWindowSize(window_, width, height); }
+
 void Window::swap() { SDL_GL_SwapWindow(window_); }
 
 std::string Window::glDescription() const {

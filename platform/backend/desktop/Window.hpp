@@ -35,6 +35,8 @@ class Window {
   void windowSize(int& w, int& h) const;
   bool fullscreen() const;
   void setFullscreen(bool on);
+  // The windowed size in screen units (kept for when fullscreen ends).
+  void setSize(int width, int height);
   void swap();
   // "renderer / version" of the context, for the log.
   std::string glDescription() const;

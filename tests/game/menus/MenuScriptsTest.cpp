@@ -59,7 +59,9 @@ TEST(MenuScripts, LinkButtonsOpenExactlyTheComposedAddresses) {
   EXPECT_EQ(run.world.service<Services>().urls().opened(),
             (std::vector<std::string>{details + escapeQueryValue(buildLinks::bundleIdentifier),
                                       "https://groups.example.org/savanna?from=menu",
-                                      details + "savanna%20hunt%26ref%3Dx%23top"}));
+                                      details + "savanna%20hunt%26ref%3Dx%23top",
+                                      storeOrigin() + "/store/apps/developer?id=" +
+                                          escapeQueryValue(buildLinks::developerName)}));
   EXPECT_EQ(run.log.count("Social Group Link not defined"), 1u);
   EXPECT_EQ(run.log.count("Social Group Link 2 not defined"), 1u);
   EXPECT_EQ(run.log.count("Link refused (not http or https): file:///etc/passwd"), 1u);

@@ -16,6 +16,7 @@
 #include "platform/backend/desktop/InputBridge.hpp"
 #include "platform/backend/desktop/MeshData.hpp"
 #include "platform/backend/desktop/Mixer.hpp"
+#include "platform/backend/desktop/OptionsBridge.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/World.hpp"
 #include "platform/input/Input.hpp"
@@ -25,6 +26,24 @@
 
 namespace sv::desktop {
 namespace {
+
+// ---- the player's look options
+
+TEST(LookTravel, SensitivityScalesThePointerAndInvertTurnsTheVerticalRound) {
+  struct Case {
+    float sensitivity;
+    bool invert;
+    Vec2 expected;
+  } const cases[] = {{1.f, false, {4.f, -2.f}}, {2.5f, false, {10.f, -5.f}}, {0.5f, true, {2.f, 1.f}}};
+  for (const Case& c : cases) {
+    OptionValues v;
+    v.mouseSensitivity = c.sensitivity;
+    v.invertLook = c.invert;
+    const Vec2 got = lookTravel({4.f, -2.f}, v);
+    EXPECT_FLOAT_EQ(got.x, c.expected.x);
+    EXPECT_FLOAT_EQ(got.y, c.expected.y);
+  }
+}
 
 // ---- meshes
 

@@ -179,11 +179,13 @@ TEST_F(DesktopRender, ViewportsDepthOrderAndColouredHierarchies) {
 #include "platform/backend/desktop/DesktopGame.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/storage/Settings.hpp"
+#include "platform/core/World.hpp"
+#include "platform/services/PlayerOptions.hpp"
 
 namespace sv::desktop {
 namespace {
 
-TEST(DesktopGame, AScriptedSessionSavesItsLastFrameAndRemembersTheWindow) {
+TEST(DesktopGame, AScriptedSessionSavesItsLastFrameAndRemembersTheWindowInTheOptions) {
   if (!displayAvailable()) GTEST_SKIP() << "no display";
   auto dir = std::filesystem::temp_directory_path() / ("savanna-desktop-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir / "content" / "scenes");
@@ -197,6 +199,7 @@ TEST(DesktopGame, AScriptedSessionSavesItsLastFrameAndRemembersTheWindow) {
   o.height = 300;
   o.hidden = true;
   o.profileDir = dir.string();
+  o.optionsFile = (dir / "options.json").string();
   o.screenshot = (dir / "last.png").string();
   std::ostringstream out;
   DesktopRun run = runDesktop(o, out);
@@ -214,9 +217,13 @@ TEST(DesktopGame, AScriptedSessionSavesItsLastFrameAndRemembersTheWindow) {
   EXPECT_GT(top[2], top[0]);
   stbi_image_free(px);
 
+  // The window is the player's option, kept in the options file named for the run.
+  World reread;
+  reread.service<PlayerOptions>().useFile(o.optionsFile);
+  EXPECT_EQ(reread.service<PlayerOptions>().values().windowWidth, 400);
+  EXPECT_EQ(reread.service<PlayerOptions>().values().windowHeight, 300);
   Settings stored(dir / "settings.db");
-  EXPECT_EQ(stored.getInt(kWindowWidthKey), 400);
-  EXPECT_EQ(stored.getInt(kWindowHeightKey), 300);
+  EXPECT_FALSE(stored.hasKey(kWindowWidthKey));
   EXPECT_EQ(stored.getInt(kVolumeKey), 100);
   std::filesystem::remove_all(dir);
 }
