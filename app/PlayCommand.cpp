@@ -67,6 +67,12 @@ int playHeadless(const PlayOptions& o) {
 
 int runPlay(const PlayOptions& o) {
 #ifdef SAVANNA_HAVE_DESKTOP
+  {
+    // A scene that cannot be read is reported here, once, before a window opens for it.
+    World probe;
+    if (int code = prepareWorld(probe, RunSetup{-1, {}, {}, o.contentDir}); code != exitcode::kOk) return code;
+    if (!sceneReadable(probe, o.scene)) return exitcode::kBadInput;
+  }
   desktop::DesktopOptions d;
   d.scene = o.scene;
   d.script = o.script;

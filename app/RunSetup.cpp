@@ -41,14 +41,17 @@ std::optional<Script> loadScript(const std::string& path) {
   return script;
 }
 
+bool sceneReadable(World& world, const std::string& scene) {
+  if (world.scenes().known(scene)) return true;
+  // Asked of the files directly, so the reason is printed once and not logged as well.
+  std::string error;
+  world.service<SceneFiles>().loadScene(scene, error);
+  std::cerr << "savanna: " << (error.empty() ? "no scene named \"" + scene + "\"" : error) << "\n";
+  return false;
+}
+
 bool requestScene(World& world, const std::string& scene) {
-  if (!world.scenes().known(scene)) {
-    // Asked of the files directly, so the reason is printed once and not logged as well.
-    std::string error;
-    world.service<SceneFiles>().loadScene(scene, error);
-    std::cerr << "savanna: " << (error.empty() ? "no scene named \"" + scene + "\"" : error) << "\n";
-    return false;
-  }
+  if (!sceneReadable(world, scene)) return false;
   world.scenes().load(scene);
   return true;
 }

@@ -22,6 +22,8 @@ struct RunSetup {
 int prepareWorld(World& world, const RunSetup& setup);
 // The script at this path, or nullopt after printing why (file and line).
 std::optional<Script> loadScript(const std::string& path);
+// Whether a scene of that name can be read; false after printing why.
+bool sceneReadable(World& world, const std::string& scene);
 // Asks for the scene to be loaded at the end of the next frame; false after printing why
 // when no scene of that name can be read.
 bool requestScene(World& world, const std::string& scene);

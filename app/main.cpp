@@ -98,7 +98,8 @@ CLI::Validator settingsFile() {
         fs::path folder = fs::path(path).parent_path();
         std::error_code ec;
         if (folder.empty() || fs::is_directory(folder, ec)) return {};
-        return "the folder " + inQuotes(folder.string()) + (fs::exists(folder, ec) ? " is not a folder" : " does not exist") +
+        return "the folder " + inQuotes(folder.string()) +
+               (fs::exists(folder, ec) ? " is not a folder" : " does not exist") +
                "; make it first (a settings file is never given new folders)";
       },
       "FILE");
@@ -161,8 +162,9 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", "savanna " SAVANNA_VERSION, "Print the version and exit");
   app.require_subcommand(1);
   app.fallthrough();  // --settings is taken after the subcommand's name as well
-  app.footer("Exit codes: 0 done, 1 the run failed (an expect, a missing setting, a change not saved), 2 the input "
-             "cannot be used (command line, files, scenes, scripts).");
+  app.footer(
+      "Exit codes: 0 done, 1 the run failed (an expect, a missing setting, a change not saved), 2 the input "
+      "cannot be used (command line, files, scenes, scripts).");
   std::string settingsPath;
   app.add_option("--settings", settingsPath, "The stored-settings file (default: in the user's data folder)")
       ->check(settingsFile());
@@ -190,8 +192,7 @@ int main(int argc, char** argv) {
   CLI::App* list = prefsCmd->add_subcommand("list", "Print every setting: key, type and value, sorted by key");
   CLI::App* get = prefsCmd->add_subcommand("get", "Print the value of one setting");
   get->add_option("KEY", prefs.key, "Setting key")->required();
-  CLI::App* set =
-      prefsCmd->add_subcommand("set", "Store one setting (an integer when VALUE is a 32-bit whole number)");
+  CLI::App* set = prefsCmd->add_subcommand("set", "Store one setting (an integer when VALUE is a 32-bit whole number)");
   set->add_option("KEY", prefs.key, "Setting key")->required();
   set->add_option("VALUE", prefs.value, "Value to store")->required();
   CLI::Option* asString = set->add_flag("--string", prefs.asString, "Store VALUE as a string");
@@ -227,7 +228,8 @@ int main(int argc, char** argv) {
     app.parse(argc, argv);
 #ifdef SAVANNA_HAVE_DESKTOP
     if (!size.empty() && !sv::desktop::parseWindowSize(size, play.width, play.height))
-      throw CLI::ValidationError("--size", inQuotes(size) + " is not WIDTHxHEIGHT with each from 160 to 16384, e.g. 1280x720");
+      throw CLI::ValidationError("--size",
+                                 inQuotes(size) + " is not WIDTHxHEIGHT with each from 160 to 16384, e.g. 1280x720");
 #endif
     if (!play.screenshot.empty() && play.frames < 0)
       throw CLI::ValidationError("--screenshot", "needs --frames N: the picture is the last frame");
