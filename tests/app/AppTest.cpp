@@ -180,18 +180,19 @@ TEST_F(AppTest, ASceneThatCannotBeLoadedOrBuiltExitsTwoWithOneMessage) {
   }
 }
 
-// Headless play tells the session as the game saw it, not as the test log reads.
+// Headless play tells the session as the game saw it, not as the test log reads: from the
+// splash through the menu into a short hunt.
 TEST_F(AppTest, HeadlessPlayTellsTheHuntInTheGamesTerms) {
   Outcome hunt = savanna({"play"});
   EXPECT_EQ(hunt.status, 0) << hunt.out;
   for (const char* event : {"you left the car", "you shot a zebra dead", "you collected the zebra",
                             "+2000 coins (2000 in the wallet)", "score 25", "a zebra came back",
-                            "played 20.0 s: 1 kill"})
+                            "played 34.0 s: 1 kill"})
     EXPECT_NE(hunt.out.find(event), std::string::npos) << event << "\n" << hunt.out;
   EXPECT_EQ(hunt.out.find("ok: "), std::string::npos) << hunt.out;
   EXPECT_EQ(hunt.out.find("Enemy2"), std::string::npos) << hunt.out;
 
-  Outcome lion = savanna({"play", "--script", SAVANNA_SOURCE_DIR "/content/scripts/lion-attack.sim"});
+  Outcome lion = savanna({"play", "--scene", "hunt", "--script", SAVANNA_SOURCE_DIR "/content/scripts/lion-attack.sim"});
   EXPECT_EQ(lion.status, 0) << lion.out;
   EXPECT_LT(lion.out.find("a lion struck you"), lion.out.find("game over")) << lion.out;
 

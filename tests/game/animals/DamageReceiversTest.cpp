@@ -159,16 +159,13 @@ TEST(Status3, TheActionCameraFollowsTheDeadBodyAfterTheKillingShot) {
 
 TEST(Status2, DeathPlaysTheClipAndFreezesTheBodyOnce) {
   World w;
-  AnimationClip::registerClip(AnimationClip("death", 1.f));
-  AnimationClip::registerClip(AnimationClip("stand", 1.f));
   w.beginBuild();
   GameObject* target = w.createObject("Target");
   auto* body = target->addComponent<Rigidbody>();
   target->addComponent<BoxCollider>();
   GameObject* model = w.createObject("Model", &target->transform());
   auto* animation = model->addComponent<Animation>();
-  std::string why;
-  for (const char* clip : {"stand", "death"}) animation->addClip(*AnimationClip::fromName(clip, why));
+  for (const char* clip : {"stand", "death"}) animation->addClip(AnimationClip(clip, 1.f));
   auto* s = target->addComponent<Status2>();
   s->Myself = &model->transform();
   w.endBuild();

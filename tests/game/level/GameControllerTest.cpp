@@ -104,8 +104,8 @@ class DrivingLevel {
     music = main->addComponent<MusicPlayer>();
     music->gameMusic = gameMusic->addComponent<AudioSource>();
     music->pauseMusic = pauseMusic->addComponent<AudioSource>();
-    music->audioClipPause = AudioClip::registerClip(AudioClip::sine("pause-tone", 220.f, 5.f));
-    music->audioClipLeaderboard = AudioClip::registerClip(AudioClip::sine("stats-tone", 330.f, 5.f));
+    music->audioClipPause = world.content().add(std::make_shared<const AudioClip>(AudioClip::sine("pause-tone", 220.f, 5.f)));
+    music->audioClipLeaderboard = world.content().add(std::make_shared<const AudioClip>(AudioClip::sine("stats-tone", 330.f, 5.f)));
     gc = main->addComponent<GameController>();
     gc->cameraCar = &cam->transform();
     gc->playerCar = list->transform().child(0) ? &list->transform().child(0)->gameObject() : nullptr;

@@ -121,8 +121,8 @@ TEST(DrivingScripts, EachLevelPausesAndResumesAndLeavesInNormalTime) {
   EXPECT_FALSE(run.world.service<Audio>().paused());
   const std::string log = run.out.str();
   std::size_t menus = 0;
-  for (std::size_t at = log.find("no scene named \"menu\""); at != std::string::npos;
-       at = log.find("no scene named \"menu\"", at + 1))
+  for (std::size_t at = log.find("scene \"menu\" loaded"); at != std::string::npos;
+       at = log.find("scene \"menu\" loaded", at + 1))
     ++menus;
   EXPECT_EQ(menus, 2u);
 }

@@ -116,7 +116,7 @@ void courseTexts(World& w) {
   GameObject* cam = w.createObject("Main Camera");
   auto* gateSound = cam->addComponent<AudioSource>();
   gateSound->playOnAwake = false;
-  gateSound->clip = AudioClip::registerClip(AudioClip::sine("test-gate", 880.f, 0.5f));
+  gateSound->clip = w.content().add(std::make_shared<const AudioClip>(AudioClip::sine("test-gate", 880.f, 0.5f)));
   cam->addComponent<soundPlayer>();
 }
 
