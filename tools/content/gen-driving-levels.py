@@ -148,12 +148,13 @@ def canvas(level, mission):
                    dark, 18),
             button("Headlights", "Lights", [0.44, 0.08], [110, 50], [call("MAIN", "OnBtnFrontLight")], light, dark, 18),
             button("Horn", "Horn", [0.535, 0.08], [110, 50], [call("MAIN", "OnBtnHorn")], light, dark, 18),
+            # Inside the driving panel: walking hides them with it.
+            obj("Pedals", children=[
+                label("Brake", "BRAKE (S)", [0.68, 0.1], [120, 90], 18, (1, 0.6, 0.5, 1), True),
+                label("Gas", "GAS (W)", [0.78, 0.1], [120, 90], 18, (0.6, 1, 0.6, 1), True),
+            ]),
+            button("ChangeCam", "Camera", [0.93, 0.85], [110, 50], [call("MAIN", "ChangeCamera")], font=18),
         ]),
-        obj("Pedals", children=[
-            label("Brake", "BRAKE (S)", [0.68, 0.1], [120, 90], 18, (1, 0.6, 0.5, 1), True),
-            label("Gas", "GAS (W)", [0.78, 0.1], [120, 90], 18, (0.6, 1, 0.6, 1), True),
-        ]),
-        button("ChangeCam", "Camera", [0.93, 0.85], [110, 50], [call("MAIN", "ChangeCamera")], font=18),
         obj("FootControls", active=False, children=[
             label("Hint", "Drive (E)", [0.9, 0.2], [220, 40], 18),
             obj("Crosshair", [comp("Image", texture="crosshair", anchor=[0.5, 0.5], size=[64, 64])]),
@@ -212,14 +213,14 @@ def gui_controller(mission):
         obj(name, [comp("GUIText", text="", fontSize=size, anchor="MiddleCenter", alignment="MiddleCenter",
                         color=[1, 1, 1, 1])] + extra, position=[x, y, 0]), **({} if active else {"active": False}))
     return obj("GUIController", [
-        comp("GUIController", pedals="Canvas/Pedals", menuPause="Canvas/MissionPause",
+        comp("GUIController", pedals="Canvas/CarControls/Pedals", menuPause="Canvas/MissionPause",
              menuTimeIsOut="Canvas/TimeIsOut", countdown="GUIController/Countdown", timerT="GUIController/Clock",
              missionStatus="GUIController/Status", labelYouWinT="Canvas/YouWin"),
         comp("Paused", guiController="GUIController"),
         comp("MissionRules", guiController="GUIController", **mission),
     ], [
-        screen("Countdown", 0.5, 0.62, 72, [comp("Countdown", timer="GUIController/Clock")], False),
-        screen("Clock", 0.85, 0.93, 26, [comp("Timer", guiController="GUIController")], False),
+        screen("Countdown", 0.5, 0.42, 72, [comp("Countdown", timer="GUIController/Clock")], False),
+        screen("Clock", 0.5, 0.86, 26, [comp("Timer", guiController="GUIController")], False),
         screen("Status", 0.2, 0.86, 24, []),
     ])
 
@@ -247,8 +248,8 @@ def main_object(level):
     ]
     components = [
         comp("PlayerMoney", withSound=False, moneyTxt="Canvas/Money"),
-        comp("GUIController2", pauseGUI="Canvas/PauseMenu", pedalsGUI="Canvas/Pedals", buttonsGUI="Canvas/Play",
-             enterExitBtn="Canvas/Play/EnterExit", changeCamBtn="Canvas/ChangeCam", resetCarBtn="Canvas/Play/ResetCar",
+        comp("GUIController2", pauseGUI="Canvas/PauseMenu", pedalsGUI="Canvas/CarControls/Pedals", buttonsGUI="Canvas/Play",
+             enterExitBtn="Canvas/Play/EnterExit", changeCamBtn="Canvas/CarControls/ChangeCam", resetCarBtn="Canvas/Play/ResetCar",
              btnPause="Canvas/PauseButton", statisticPanel="Canvas/StatisticsPanel", damagedGui="Canvas/Damaged",
              gameOverGui="Canvas/GameOver", messagesGUI="Canvas/Messages", money="Canvas/Money",
              floatingMessages="floating-message"),
@@ -277,18 +278,18 @@ def main_object(level):
 
 
 def camera(course):
-    needle = lambda gauge: [comp("SpriteRenderer", color=[0.95, 0.2, 0.1, 1], size=[0.03, 0.4], sortingOrder=1)] + gauge
+    needle = lambda gauge: [comp("SpriteRenderer", color=[0.95, 0.2, 0.1, 1], size=[0.022, 0.28], sortingOrder=1)] + gauge
     main_cam = [comp("Camera", fieldOfView=60, farClipPlane=1500)]
     if course:
         main_cam += [comp("AudioSource", clip="gate", playOnAwake=False), comp("soundPlayer")]
     return obj("Camera", [comp("CarCamera", distance=8, height=3.2)], [
         obj("Main Camera", main_cam, [
-            obj("Speedometer", [comp("SpriteRenderer", color=[0.08, 0.08, 0.1, 0.85], size=[0.5, 0.5])],
+            obj("Speedometer", [comp("SpriteRenderer", color=[0.08, 0.08, 0.1, 0.85], size=[0.34, 0.34])],
                 [obj("Needle", needle([comp("Speedometr", topSpeed=150)]), position=[0, 0, -0.01])],
-                position=[-0.55, -0.8, 2]),
-            obj("RevCounter", [comp("SpriteRenderer", color=[0.08, 0.08, 0.1, 0.85], size=[0.5, 0.5])],
+                position=[-0.3, -0.58, 2]),
+            obj("RevCounter", [comp("SpriteRenderer", color=[0.08, 0.08, 0.1, 0.85], size=[0.34, 0.34])],
                 [obj("Needle", needle([comp("Tachometr", topRPM=7000), comp("TachometrFeed")]),
-                     position=[0, 0, -0.01])], position=[0.55, -0.8, 2]),
+                     position=[0, 0, -0.01])], position=[0.3, -0.58, 2]),
         ]),
     ], position=[0, 4, -10])
 
