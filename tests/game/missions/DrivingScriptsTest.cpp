@@ -4,6 +4,7 @@
 // restart and menu.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <sstream>
 #include <string>
 
@@ -125,6 +126,34 @@ TEST(DrivingScripts, EachLevelPausesAndResumesAndLeavesInNormalTime) {
        at = log.find("no scene named \"menu\"", at + 1))
     ++menus;
   EXPECT_EQ(menus, 2u);
+}
+
+TEST(DrivingLevels, EachLevelDrivesTheCarChosenInTheGarage) {
+  const std::array<const char*, 3> cars{"Jeep", "Buggy", "Truck"};
+  for (const char* scene : {"drive-course", "drive-laps", "drive-race"})
+    for (int chosen = 0; chosen < static_cast<int>(cars.size()); ++chosen) {
+      SCOPED_TRACE(std::string(scene) + " " + cars[static_cast<std::size_t>(chosen)]);
+      World world;
+      world.service<SceneFiles>();  // the scene files' loader
+      storedSettings(world).setInt(keys::selectedCarIndex, chosen);
+      world.scenes().load(scene);
+      world.step(kFrame);
+      world.step(kFrame);
+      GameObject* main = world.find("MAIN");
+      ASSERT_NE(main, nullptr);
+      auto* gc = main->getComponent<GameController>();
+      GameObject* car = gc->playerCar.get();
+      ASSERT_NE(car, nullptr);
+      EXPECT_EQ(car->name(), cars[static_cast<std::size_t>(chosen)]);
+      EXPECT_TRUE(car->activeInHierarchy());
+      for (const char* other : cars) {
+        if (other == car->name()) continue;
+        EXPECT_EQ(world.find((std::string("Cars/") + other).c_str()), nullptr) << other;
+      }
+      ASSERT_NE(gc->spawnPoint(), nullptr);
+      EXPECT_EQ(gc->spawnPoint()->parent(), &car->transform());
+      EXPECT_TRUE(gc->playerInCar);
+    }
 }
 
 }  // namespace
