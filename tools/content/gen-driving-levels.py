@@ -112,6 +112,11 @@ def button(name, label, anchor, size, calls, color=(0, 0, 0, 0.5), text_color=(1
     return o
 
 
+def nav(panel, names):
+    """Arrows or the pad's cross choose a button of the panel, Enter, Space or the pad's A press it."""
+    return comp("MenuNavigation", buttons=["%s/%s" % (panel, n) for n in names])
+
+
 def call(target, method, argument=None):
     c = {"target": target, "method": method}
     if argument is not None:
@@ -162,21 +167,24 @@ def canvas(level, mission):
         obj("Money", [comp("Text", text="0", anchor=[0.5, 0.94], size=[200, 40], fontSize=24,
                            color=[1, 0.85, 0.3, 1], bold=True, alignment="MiddleCenter")]),
         obj("Messages"),
-        obj("PauseMenu", [comp("Image", anchor=[0.5, 0.5], size=[420, 420], color=[0, 0, 0, 0.65])], [
+        obj("PauseMenu", [comp("Image", anchor=[0.5, 0.5], size=[420, 420], color=[0, 0, 0, 0.65]),
+                          nav("Canvas/PauseMenu", ["Resume", "Restart", "Stats", "Menu"])], [
             label("Title", "Paused", [0.5, 0.72], [300, 60], 36),
             button("Resume", "Resume", [0.5, 0.6], [260, 56], [call("MAIN", "SetPause")]),
             button("Restart", "Restart", [0.5, 0.5], [260, 56], [call("MAIN", "OnRestartBtn")]),
             button("Stats", "Statistics", [0.5, 0.4], [260, 56], [call("MAIN", "OnBtnStatistic", True)]),
             button("Menu", "Menu", [0.5, 0.3], [260, 56], [call("MAIN", "OnMenuBtn")]),
         ], active=False),
-        obj("StatisticsPanel", [comp("Image", anchor=[0.5, 0.5], size=[640, 420], color=[0, 0, 0, 0.7])], [
+        obj("StatisticsPanel", [comp("Image", anchor=[0.5, 0.5], size=[640, 420], color=[0, 0, 0, 0.7]),
+                                nav("Canvas/StatisticsPanel", ["Back"])], [
             label("Title", "Statistics", [0.5, 0.72], [400, 60], 34),
             label("Level", level["title"], [0.5, 0.6], [560, 40], 22),
             label("Goal", level["goal"], [0.5, 0.52], [600, 40], 18),
             button("Back", "Back", [0.5, 0.32], [220, 56], [call("MAIN", "OnBtnStatistic", False)]),
         ], active=False),
         obj("Damaged", [comp("Image", anchor=[0.5, 0.5], size=[1280, 720], color=[0.8, 0, 0, 0.3])], active=False),
-        obj("GameOver", [comp("Image", anchor=[0.5, 0.5], size=[420, 300], color=[0, 0, 0, 0.7])], [
+        obj("GameOver", [comp("Image", anchor=[0.5, 0.5], size=[420, 300], color=[0, 0, 0, 0.7]),
+                         nav("Canvas/GameOver", ["Restart", "Menu"])], [
             label("Title", "Game over", [0.5, 0.62], [400, 60], 40),
             button("Restart", "Restart", [0.5, 0.5], [260, 56], [call("MAIN", "OnRestartBtn")]),
             button("Menu", "Menu", [0.5, 0.4], [260, 56], [call("MAIN", "OnMenuBtn")]),
@@ -185,7 +193,7 @@ def canvas(level, mission):
     if mission:
         children += [
             # The mission GUI's pause menu: its children are switched, the panel stays on.
-            obj("MissionPause", children=[
+            obj("MissionPause", [nav("Canvas/MissionPause", ["Resume", "Restart", "Stats", "Menu"])], [
                 obj("Back", [comp("Image", anchor=[0.5, 0.5], size=[420, 420], color=[0, 0, 0, 0.65])], active=False),
                 label("Title", "Mission paused", [0.5, 0.72], [360, 60], 34),
                 button("Resume", "Resume", [0.5, 0.6], [260, 56], [call("GUIController", "SetPause")]),
@@ -193,7 +201,8 @@ def canvas(level, mission):
                 button("Stats", "Statistics", [0.5, 0.4], [260, 56], [call("MAIN", "OnBtnStatistic", True)]),
                 button("Menu", "Menu", [0.5, 0.3], [260, 56], leave + [call("MAIN", "OnMenuBtn")]),
             ]),
-            obj("TimeIsOut", [comp("Image", anchor=[0.5, 0.5], size=[420, 300], color=[0.3, 0, 0, 0.75])], [
+            obj("TimeIsOut", [comp("Image", anchor=[0.5, 0.5], size=[420, 300], color=[0.3, 0, 0, 0.75]),
+                              nav("Canvas/TimeIsOut", ["Retry", "Menu"])], [
                 label("Title", "Time is out", [0.5, 0.62], [400, 60], 38),
                 button("Retry", "Try again", [0.5, 0.5], [260, 56], leave + [call("MAIN", "OnRestartBtn")]),
                 button("Menu", "Menu", [0.5, 0.4], [260, 56], leave + [call("MAIN", "OnMenuBtn")]),

@@ -128,6 +128,13 @@ TEST(DrivingScripts, EachLevelPausesAndResumesAndLeavesInNormalTime) {
   EXPECT_EQ(menus, 2u);
 }
 
+TEST(DrivingScripts, TheMenusWorkWithKeysAndAGamePad) {
+  DriveRun run("drive-laps", "drive-menu-keys.sim");
+  EXPECT_EQ(run.run(), 0) << run.out.str();
+  EXPECT_NE(run.out.str().find("no scene named \"menu\""), std::string::npos) << run.out.str();
+  EXPECT_EQ(run.world.time().timeScale, 1.f);
+}
+
 TEST(DrivingLevels, EachLevelDrivesTheCarChosenInTheGarage) {
   const std::array<const char*, 3> cars{"Jeep", "Buggy", "Truck"};
   for (const char* scene : {"drive-course", "drive-laps", "drive-race"})
