@@ -102,6 +102,10 @@ TEST(DrivingScripts, TheRaceEndsOnlyAfterEveryGateInOrder) {
 
 TEST(DrivingScripts, ACarOnItsRoofIsRightedByTheResetButtonAndUndented) {
   DriveRun run("drive-laps", "drive-rollover.sim");
+  while (run.runner->runTime() < 3.1) run.runner->frame(kFrame);
+  auto* gui = run.find("MAIN")->getComponent<GUIController2>();
+  EXPECT_TRUE(gui->resetCarBtn->activeSelf()) << "on its roof with the player inside";
+  EXPECT_FALSE(gui->enterExitBtn->activeSelf());
   EXPECT_EQ(run.run(), 0) << run.out.str();
   GameObject* car = run.find("Cars/Jeep");
   ASSERT_NE(car, nullptr);
@@ -110,7 +114,6 @@ TEST(DrivingScripts, ACarOnItsRoofIsRightedByTheResetButtonAndUndented) {
   auto* body = run.find("Cars/Jeep/Body")->getComponent<MeshFilter>();
   ASSERT_TRUE(body->mesh);
   EXPECT_EQ(body->mesh->primitive(), PrimitiveType::Cube) << "the dented copy is gone";
-  auto* gui = run.find("MAIN")->getComponent<GUIController2>();
   EXPECT_FALSE(gui->resetCarBtn->activeSelf());
   EXPECT_TRUE(gui->enterExitBtn->activeSelf());
 }
