@@ -82,6 +82,8 @@ Quat heading(const Transform& car) {
 
 GUIController2* GameController::gui() const { return guiCtrl.get(); }
 
+Transform* GameController::spawnPoint() const { return spawnPoint_.get(); }
+
 void GameController::awake() {
   guiCtrl = getComponent<GUIController2>();
   money = getComponent<PlayerMoney>();

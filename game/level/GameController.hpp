@@ -68,7 +68,7 @@ class GameController : public Behaviour {
   void ChangeCamera() {}
 
   const Ref<GameObject>& playerFirstPerson() const { return playerFirstPerson_; }
-  Transform* spawnPoint() const { return spawnPoint_.get(); }
+  Transform* spawnPoint() const;
   const std::vector<Ref<GameObject>>& enemies() const { return enemies_; }
   GUIController2* gui() const;
 

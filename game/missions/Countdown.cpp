@@ -1,5 +1,7 @@
 #include "game/missions/Countdown.hpp"
 
+#include <fmt/format.h>
+
 #include <cmath>
 
 #include "game/missions/Timer.hpp"
@@ -25,7 +27,8 @@ void Countdown::describe(Describe<Countdown>& d) {
 std::string Countdown::secondsText(float secondsLeft) {
   const double rounded = std::floor(static_cast<double>(secondsLeft) + 0.5);
   if (!std::isfinite(rounded)) return "0";
-  return std::to_string(static_cast<long long>(rounded));
+  // Formatted as a floating-point number: a designer's huge count has no integer to fit.
+  return fmt::format("{:.0f}", rounded);
 }
 
 void Countdown::onEnable() {

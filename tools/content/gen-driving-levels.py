@@ -112,6 +112,11 @@ def button(name, label, anchor, size, calls, color=(0, 0, 0, 0.5), text_color=(1
     return o
 
 
+def nav(panel, names):
+    """Arrows or the pad's cross choose a button of the panel, Enter, Space or the pad's A press it."""
+    return comp("MenuNavigation", buttons=["%s/%s" % (panel, n) for n in names])
+
+
 def call(target, method, argument=None):
     c = {"target": target, "method": method}
     if argument is not None:
@@ -148,12 +153,13 @@ def canvas(level, mission):
                    dark, 18),
             button("Headlights", "Lights", [0.44, 0.08], [110, 50], [call("MAIN", "OnBtnFrontLight")], light, dark, 18),
             button("Horn", "Horn", [0.535, 0.08], [110, 50], [call("MAIN", "OnBtnHorn")], light, dark, 18),
+            # Inside the driving panel: walking hides them with it.
+            obj("Pedals", children=[
+                label("Brake", "BRAKE (S)", [0.68, 0.1], [120, 90], 18, (1, 0.6, 0.5, 1), True),
+                label("Gas", "GAS (W)", [0.78, 0.1], [120, 90], 18, (0.6, 1, 0.6, 1), True),
+            ]),
+            button("ChangeCam", "Camera", [0.93, 0.85], [110, 50], [call("MAIN", "ChangeCamera")], font=18),
         ]),
-        obj("Pedals", children=[
-            label("Brake", "BRAKE (S)", [0.68, 0.1], [120, 90], 18, (1, 0.6, 0.5, 1), True),
-            label("Gas", "GAS (W)", [0.78, 0.1], [120, 90], 18, (0.6, 1, 0.6, 1), True),
-        ]),
-        button("ChangeCam", "Camera", [0.93, 0.85], [110, 50], [call("MAIN", "ChangeCamera")], font=18),
         obj("FootControls", active=False, children=[
             label("Hint", "Drive (E)", [0.9, 0.2], [220, 40], 18),
             obj("Crosshair", [comp("Image", texture="crosshair", anchor=[0.5, 0.5], size=[64, 64])]),
@@ -161,21 +167,24 @@ def canvas(level, mission):
         obj("Money", [comp("Text", text="0", anchor=[0.5, 0.94], size=[200, 40], fontSize=24,
                            color=[1, 0.85, 0.3, 1], bold=True, alignment="MiddleCenter")]),
         obj("Messages"),
-        obj("PauseMenu", [comp("Image", anchor=[0.5, 0.5], size=[420, 420], color=[0, 0, 0, 0.65])], [
+        obj("PauseMenu", [comp("Image", anchor=[0.5, 0.5], size=[420, 420], color=[0, 0, 0, 0.65]),
+                          nav("Canvas/PauseMenu", ["Resume", "Restart", "Stats", "Menu"])], [
             label("Title", "Paused", [0.5, 0.72], [300, 60], 36),
             button("Resume", "Resume", [0.5, 0.6], [260, 56], [call("MAIN", "SetPause")]),
             button("Restart", "Restart", [0.5, 0.5], [260, 56], [call("MAIN", "OnRestartBtn")]),
             button("Stats", "Statistics", [0.5, 0.4], [260, 56], [call("MAIN", "OnBtnStatistic", True)]),
             button("Menu", "Menu", [0.5, 0.3], [260, 56], [call("MAIN", "OnMenuBtn")]),
         ], active=False),
-        obj("StatisticsPanel", [comp("Image", anchor=[0.5, 0.5], size=[640, 420], color=[0, 0, 0, 0.7])], [
+        obj("StatisticsPanel", [comp("Image", anchor=[0.5, 0.5], size=[640, 420], color=[0, 0, 0, 0.7]),
+                                nav("Canvas/StatisticsPanel", ["Back"])], [
             label("Title", "Statistics", [0.5, 0.72], [400, 60], 34),
             label("Level", level["title"], [0.5, 0.6], [560, 40], 22),
             label("Goal", level["goal"], [0.5, 0.52], [600, 40], 18),
             button("Back", "Back", [0.5, 0.32], [220, 56], [call("MAIN", "OnBtnStatistic", False)]),
         ], active=False),
         obj("Damaged", [comp("Image", anchor=[0.5, 0.5], size=[1280, 720], color=[0.8, 0, 0, 0.3])], active=False),
-        obj("GameOver", [comp("Image", anchor=[0.5, 0.5], size=[420, 300], color=[0, 0, 0, 0.7])], [
+        obj("GameOver", [comp("Image", anchor=[0.5, 0.5], size=[420, 300], color=[0, 0, 0, 0.7]),
+                         nav("Canvas/GameOver", ["Restart", "Menu"])], [
             label("Title", "Game over", [0.5, 0.62], [400, 60], 40),
             button("Restart", "Restart", [0.5, 0.5], [260, 56], [call("MAIN", "OnRestartBtn")]),
             button("Menu", "Menu", [0.5, 0.4], [260, 56], [call("MAIN", "OnMenuBtn")]),
@@ -184,7 +193,7 @@ def canvas(level, mission):
     if mission:
         children += [
             # The mission GUI's pause menu: its children are switched, the panel stays on.
-            obj("MissionPause", children=[
+            obj("MissionPause", [nav("Canvas/MissionPause", ["Resume", "Restart", "Stats", "Menu"])], [
                 obj("Back", [comp("Image", anchor=[0.5, 0.5], size=[420, 420], color=[0, 0, 0, 0.65])], active=False),
                 label("Title", "Mission paused", [0.5, 0.72], [360, 60], 34),
                 button("Resume", "Resume", [0.5, 0.6], [260, 56], [call("GUIController", "SetPause")]),
@@ -192,7 +201,8 @@ def canvas(level, mission):
                 button("Stats", "Statistics", [0.5, 0.4], [260, 56], [call("MAIN", "OnBtnStatistic", True)]),
                 button("Menu", "Menu", [0.5, 0.3], [260, 56], leave + [call("MAIN", "OnMenuBtn")]),
             ]),
-            obj("TimeIsOut", [comp("Image", anchor=[0.5, 0.5], size=[420, 300], color=[0.3, 0, 0, 0.75])], [
+            obj("TimeIsOut", [comp("Image", anchor=[0.5, 0.5], size=[420, 300], color=[0.3, 0, 0, 0.75]),
+                              nav("Canvas/TimeIsOut", ["Retry", "Menu"])], [
                 label("Title", "Time is out", [0.5, 0.62], [400, 60], 38),
                 button("Retry", "Try again", [0.5, 0.5], [260, 56], leave + [call("MAIN", "OnRestartBtn")]),
                 button("Menu", "Menu", [0.5, 0.4], [260, 56], leave + [call("MAIN", "OnMenuBtn")]),
@@ -212,14 +222,14 @@ def gui_controller(mission):
         obj(name, [comp("GUIText", text="", fontSize=size, anchor="MiddleCenter", alignment="MiddleCenter",
                         color=[1, 1, 1, 1])] + extra, position=[x, y, 0]), **({} if active else {"active": False}))
     return obj("GUIController", [
-        comp("GUIController", pedals="Canvas/Pedals", menuPause="Canvas/MissionPause",
+        comp("GUIController", pedals="Canvas/CarControls/Pedals", menuPause="Canvas/MissionPause",
              menuTimeIsOut="Canvas/TimeIsOut", countdown="GUIController/Countdown", timerT="GUIController/Clock",
              missionStatus="GUIController/Status", labelYouWinT="Canvas/YouWin"),
         comp("Paused", guiController="GUIController"),
         comp("MissionRules", guiController="GUIController", **mission),
     ], [
-        screen("Countdown", 0.5, 0.62, 72, [comp("Countdown", timer="GUIController/Clock")], False),
-        screen("Clock", 0.85, 0.93, 26, [comp("Timer", guiController="GUIController")], False),
+        screen("Countdown", 0.5, 0.42, 72, [comp("Countdown", timer="GUIController/Clock")], False),
+        screen("Clock", 0.5, 0.86, 26, [comp("Timer", guiController="GUIController")], False),
         screen("Status", 0.2, 0.86, 24, []),
     ])
 
@@ -247,8 +257,8 @@ def main_object(level):
     ]
     components = [
         comp("PlayerMoney", withSound=False, moneyTxt="Canvas/Money"),
-        comp("GUIController2", pauseGUI="Canvas/PauseMenu", pedalsGUI="Canvas/Pedals", buttonsGUI="Canvas/Play",
-             enterExitBtn="Canvas/Play/EnterExit", changeCamBtn="Canvas/ChangeCam", resetCarBtn="Canvas/Play/ResetCar",
+        comp("GUIController2", pauseGUI="Canvas/PauseMenu", pedalsGUI="Canvas/CarControls/Pedals", buttonsGUI="Canvas/Play",
+             enterExitBtn="Canvas/Play/EnterExit", changeCamBtn="Canvas/CarControls/ChangeCam", resetCarBtn="Canvas/Play/ResetCar",
              btnPause="Canvas/PauseButton", statisticPanel="Canvas/StatisticsPanel", damagedGui="Canvas/Damaged",
              gameOverGui="Canvas/GameOver", messagesGUI="Canvas/Messages", money="Canvas/Money",
              floatingMessages="floating-message"),
@@ -277,18 +287,18 @@ def main_object(level):
 
 
 def camera(course):
-    needle = lambda gauge: [comp("SpriteRenderer", color=[0.95, 0.2, 0.1, 1], size=[0.03, 0.4], sortingOrder=1)] + gauge
+    needle = lambda gauge: [comp("SpriteRenderer", color=[0.95, 0.2, 0.1, 1], size=[0.022, 0.28], sortingOrder=1)] + gauge
     main_cam = [comp("Camera", fieldOfView=60, farClipPlane=1500)]
     if course:
         main_cam += [comp("AudioSource", clip="gate", playOnAwake=False), comp("soundPlayer")]
     return obj("Camera", [comp("CarCamera", distance=8, height=3.2)], [
         obj("Main Camera", main_cam, [
-            obj("Speedometer", [comp("SpriteRenderer", color=[0.08, 0.08, 0.1, 0.85], size=[0.5, 0.5])],
+            obj("Speedometer", [comp("SpriteRenderer", color=[0.08, 0.08, 0.1, 0.85], size=[0.34, 0.34])],
                 [obj("Needle", needle([comp("Speedometr", topSpeed=150)]), position=[0, 0, -0.01])],
-                position=[-0.55, -0.8, 2]),
-            obj("RevCounter", [comp("SpriteRenderer", color=[0.08, 0.08, 0.1, 0.85], size=[0.5, 0.5])],
+                position=[-0.3, -0.58, 2]),
+            obj("RevCounter", [comp("SpriteRenderer", color=[0.08, 0.08, 0.1, 0.85], size=[0.34, 0.34])],
                 [obj("Needle", needle([comp("Tachometr", topRPM=7000), comp("TachometrFeed")]),
-                     position=[0, 0, -0.01])], position=[0.55, -0.8, 2]),
+                     position=[0, 0, -0.01])], position=[0.3, -0.58, 2]),
         ]),
     ], position=[0, 4, -10])
 

@@ -4,6 +4,7 @@
 // restart and menu.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <sstream>
 #include <string>
 
@@ -101,6 +102,10 @@ TEST(DrivingScripts, TheRaceEndsOnlyAfterEveryGateInOrder) {
 
 TEST(DrivingScripts, ACarOnItsRoofIsRightedByTheResetButtonAndUndented) {
   DriveRun run("drive-laps", "drive-rollover.sim");
+  while (run.runner->runTime() < 3.1) run.runner->frame(kFrame);
+  auto* gui = run.find("MAIN")->getComponent<GUIController2>();
+  EXPECT_TRUE(gui->resetCarBtn->activeSelf()) << "on its roof with the player inside";
+  EXPECT_FALSE(gui->enterExitBtn->activeSelf());
   EXPECT_EQ(run.run(), 0) << run.out.str();
   GameObject* car = run.find("Cars/Jeep");
   ASSERT_NE(car, nullptr);
@@ -109,7 +114,6 @@ TEST(DrivingScripts, ACarOnItsRoofIsRightedByTheResetButtonAndUndented) {
   auto* body = run.find("Cars/Jeep/Body")->getComponent<MeshFilter>();
   ASSERT_TRUE(body->mesh);
   EXPECT_EQ(body->mesh->primitive(), PrimitiveType::Cube) << "the dented copy is gone";
-  auto* gui = run.find("MAIN")->getComponent<GUIController2>();
   EXPECT_FALSE(gui->resetCarBtn->activeSelf());
   EXPECT_TRUE(gui->enterExitBtn->activeSelf());
 }
@@ -125,6 +129,41 @@ TEST(DrivingScripts, EachLevelPausesAndResumesAndLeavesInNormalTime) {
        at = log.find("scene \"menu\" loaded", at + 1))
     ++menus;
   EXPECT_EQ(menus, 2u);
+}
+
+TEST(DrivingScripts, TheMenusWorkWithKeysAndAGamePad) {
+  DriveRun run("drive-laps", "drive-menu-keys.sim");
+  EXPECT_EQ(run.run(), 0) << run.out.str();
+  EXPECT_NE(run.out.str().find("no scene named \"menu\""), std::string::npos) << run.out.str();
+  EXPECT_EQ(run.world.time().timeScale, 1.f);
+}
+
+TEST(DrivingLevels, EachLevelDrivesTheCarChosenInTheGarage) {
+  const std::array<const char*, 3> cars{"Jeep", "Buggy", "Truck"};
+  for (const char* scene : {"drive-course", "drive-laps", "drive-race"})
+    for (int chosen = 0; chosen < static_cast<int>(cars.size()); ++chosen) {
+      SCOPED_TRACE(std::string(scene) + " " + cars[static_cast<std::size_t>(chosen)]);
+      World world;
+      world.service<SceneFiles>();  // the scene files' loader
+      storedSettings(world).setInt(keys::selectedCarIndex, chosen);
+      world.scenes().load(scene);
+      world.step(kFrame);
+      world.step(kFrame);
+      GameObject* main = world.find("MAIN");
+      ASSERT_NE(main, nullptr);
+      auto* gc = main->getComponent<GameController>();
+      GameObject* car = gc->playerCar.get();
+      ASSERT_NE(car, nullptr);
+      EXPECT_EQ(car->name(), cars[static_cast<std::size_t>(chosen)]);
+      EXPECT_TRUE(car->activeInHierarchy());
+      for (const char* other : cars) {
+        if (other == car->name()) continue;
+        EXPECT_EQ(world.find((std::string("Cars/") + other).c_str()), nullptr) << other;
+      }
+      ASSERT_NE(gc->spawnPoint(), nullptr);
+      EXPECT_EQ(gc->spawnPoint()->parent(), &car->transform());
+      EXPECT_TRUE(gc->playerInCar);
+    }
 }
 
 }  // namespace
