@@ -286,19 +286,20 @@ DesktopRun runDesktop(const DesktopOptions& o, std::ostream& out) {
   }
 
   // Remember the window for next time (its windowed size only: a fullscreen run keeps the
-  // size it came from).
-  bool full = window->fullscreen();
-  if (settings.getInt(kFullscreenKey, 0) != (full ? 1 : 0)) settings.setInt(kFullscreenKey, full ? 1 : 0);
-  if (!full) {
-    int ww = 0, wh = 0;
-    window->windowSize(ww, wh);
-    if (ww >= kMinSize && wh >= kMinSize) {
-      if (settings.getInt(kWindowWidthKey, 0) != ww) settings.setInt(kWindowWidthKey, ww);
-      if (settings.getInt(kWindowHeightKey, 0) != wh) settings.setInt(kWindowHeightKey, wh);
+  // size it came from), in one commit: a width never lands without its height.
+  settings.transaction([&] {
+    bool full = window->fullscreen();
+    settings.setInt(kFullscreenKey, full ? 1 : 0);
+    if (!full) {
+      int ww = 0, wh = 0;
+      window->windowSize(ww, wh);
+      if (ww >= kMinSize && wh >= kMinSize) {
+        settings.setInt(kWindowWidthKey, ww);
+        settings.setInt(kWindowHeightKey, wh);
+      }
     }
-  }
-  if (settings.getInt(kVolumeKey, -1) != static_cast<int>(std::lround(volume * 100.f)))
     settings.setInt(kVolumeKey, static_cast<int>(std::lround(volume * 100.f)));
+  });
 
   out << fmt::format("ran {} frames ({:.3f} s) in a window, scene \"{}\", {} failure{}\n",
                      script ? runner.frameIndex() : playedFrames, script ? runner.runTime() : world.time().unscaledTime,
