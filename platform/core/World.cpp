@@ -285,7 +285,7 @@ void World::destroyImmediate(GameObject* object) {
   }
   object->transform_.parent_ = nullptr;
   // A destroyed object is disabled first (onDisable, routines end), then destroyed.
-  auto deactivate = [this](auto& self, GameObject& o) -> void {
+  auto deactivate = [](auto& self, GameObject& o) -> void {
     o.destroyingNow_ = true;
     o.destroying_ = true;
     for (Transform* c : o.transform_.children()) self(self, c->gameObject());
