@@ -1,5 +1,12 @@
 #include "platform/render/Material.hpp"
 
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <optional>
+#include <sstream>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Content.hpp"
@@ -97,7 +104,9 @@ MaterialRef Material::parse(Content& content, std::string name, std::string_view
           if (!detail::readColor(*p, c, reason)) return why = "\"colors\".\"" + p.key() + "\": expected " + reason, nullptr;
           m->setColor(p.key(), c);
         } else {
-          if (!p->is_number() || !std::isfinite(p->get<double>()))
+          // Within float range too: converting a larger double to float is undefined.
+          if (!p->is_number() || !std::isfinite(p->get<double>()) ||
+              std::fabs(p->get<double>()) > static_cast<double>(std::numeric_limits<float>::max()))
             return why = "\"floats\".\"" + p.key() + "\": expected a finite number", nullptr;
           m->setFloat(p.key(), p->get<float>());
         }

@@ -132,6 +132,7 @@ TEST_F(MaterialFilesTest, SceneFilesNameMaterialsMeshesAndCameraFields) {
 TEST_F(MaterialFilesTest, AMissingOrMalformedMaterialFailsTheSceneWithItsReason) {
   write("materials/Broken.json", R"({"color": [1, 1]})");
   write("materials/Odd.json", R"({"colour": [1, 1, 1]})");
+  write("materials/Vast.json", R"({"floats": {"_Glossiness": 1e300}})");  // finite, but past float
   struct Case {
     const char* material;
     const char* expected;  // part of the error
@@ -140,6 +141,7 @@ TEST_F(MaterialFilesTest, AMissingOrMalformedMaterialFailsTheSceneWithItsReason)
       {"Nowhere", "none registered as \"Nowhere\"; no file"},
       {"Broken", "Broken.json: \"color\": expected a colour"},
       {"Odd", "unknown key \"colour\""},
+      {"Vast", "\"floats\".\"_Glossiness\": expected a finite number"},
       {"../scenes/s", "\"../scenes/s\" is not a content name"},
   };
   for (const Case& c : cases) {
