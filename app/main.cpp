@@ -16,21 +16,25 @@
 
 namespace {
 
-// Without a window, playing means watching a scripted session headless: the hunt (or the
-// demo) plays its own script, with the seed the script was written for, and the run prints
-// what happened.
+// The seed the shipped scripts are written for.
+constexpr long long kScriptSeed = 7;
+
+// Without a window, playing means watching a scripted session headless: a scene that has a
+// script of its own (scripts/<scene>.sim) plays it, with the shipped scripts' seed unless
+// --seed gives one, for --frames frames when given, and the run prints what happened.
 int playHeadless(const std::string& scene, const std::string& script, const std::string& contentDir,
-                 long long seed, const std::string& settingsPath) {
+                 long long seed, long long frames, const std::string& settingsPath) {
   sv::SimOptions run;
   run.scene = scene;
   run.script = script;
   run.contentDir = contentDir;
-  run.seed = seed;
+  run.seed = seed >= 0 ? seed : kScriptSeed;
+  run.frames = frames;
   run.settingsFile = settingsPath;
-  const std::filesystem::path scripts =
-      (contentDir.empty() ? sv::SceneFiles::defaultContentDir() : std::filesystem::path(contentDir)) / "scripts";
-  if (run.script.empty() && (scene == "hunt" || scene == "demo")) run.script = (scripts / (scene + ".sim")).string();
-  if (run.seed < 0 && scene == "hunt") run.seed = 7;
+  const std::filesystem::path own =
+      (contentDir.empty() ? sv::SceneFiles::defaultContentDir() : std::filesystem::path(contentDir)) / "scripts" /
+      (scene + ".sim");
+  if (run.script.empty() && std::filesystem::is_regular_file(own)) run.script = own.string();
   return sv::runSim(run);
 }
 
@@ -101,7 +105,7 @@ int main(int argc, char** argv) {
     std::cout << "savanna: this build has no desktop window\n";
 #endif
     std::cout << "savanna: no display; running the \"" << scene << "\" scene headless instead\n";
-    exitCode = playHeadless(scene, script, contentDir, seed, settingsPath);
+    exitCode = playHeadless(scene, script, contentDir, seed, frames, settingsPath);
   });
 
   try {
