@@ -26,7 +26,7 @@ void Enemy2::describe(Describe<Enemy2>& d) {
       .field("Myself", &Enemy2::Myself)
       .field("walkSpeed", &Enemy2::walkSpeed)
       .field("runSpeed", &Enemy2::runSpeed)
-      .field("targetPosition", &Enemy2::targetPosition)
+      .state("targetPosition", &Enemy2::targetPosition)  // set by the code: a random point or the player
       .field("timethink", &Enemy2::timethink)
       .field("timethinkShootPanic", &Enemy2::timethinkShootPanic)
       .field("timethinkClosePanic", &Enemy2::timethinkClosePanic)

@@ -12,7 +12,9 @@ namespace sv::game {
 SV_REGISTER_COMPONENT(LionClaw)
 
 void LionClaw::describe(Describe<LionClaw>& d) {
-  d.field("redImage", &LionClaw::redImage).field("image", &LionClaw::image).routine("ChangeImage", &LionClaw::ChangeImage);
+  d.state("redImage", &LionClaw::redImage)  // its own object's image, taken when enabled
+      .field("image", &LionClaw::image)
+      .routine("ChangeImage", &LionClaw::ChangeImage);
 }
 
 void LionClaw::onEnable() {
