@@ -86,7 +86,7 @@ struct Level {
     world.step(1.0 / 60.0);
     bytesPerAnimal = (residentBytes() - before) / n;
     // Past the animals' start delay, so that idle ones have turned kinematic.
-    for (int i = 0; i < 400; ++i) world.step(1.0 / 60.0);
+    for (int i = 0; i < 330; ++i) world.step(1.0 / 60.0);
     for (Enemy2* e : world.findObjectsOfType<Enemy2>()) {
       animals.push_back(e);
       thinkers.push_back(e);
