@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Component.hpp"
+#include "platform/core/ComponentList.hpp"
 #include "platform/core/Name.hpp"
 #include "platform/core/Transform.hpp"
 
@@ -47,7 +48,7 @@ class GameObject final : public Object {
   Component* addComponent(const TypeInfo& type);
 
   // Components in the order they were added; the transform is first.
-  const std::vector<Component*>& components() const { return components_; }
+  const ComponentList& components() const { return components_; }
 
   template <class T>
   T* getComponent() const {
@@ -102,6 +103,8 @@ class GameObject final : public Object {
   }
   void parentActiveChanged();
 
+  // First, beside the object's header: a message by name reads it before anything else.
+  ComponentList components_;
   World* world_;
   std::string name_;
   Name tag_;
@@ -113,7 +116,6 @@ class GameObject final : public Object {
   bool joined_ = false;  // part of the world's live hierarchy (false while being built)
   std::uint32_t tagSlot_ = ~0u;
   Transform transform_;
-  std::vector<Component*> components_;
 };
 
 template <class T>

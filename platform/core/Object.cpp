@@ -6,11 +6,7 @@
 namespace sv {
 namespace {
 
-struct Slot {
-  Object* object = nullptr;
-  std::uint32_t generation = 1;
-  std::uint32_t nextFree = 0;
-};
+using Slot = detail::ObjectSlot;
 
 struct Table {
   std::vector<Slot> slots{Slot{}};  // slot 0 stays empty
@@ -33,6 +29,7 @@ Object::Object() {
   } else {
     slot = static_cast<std::uint32_t>(t.slots.size());
     t.slots.emplace_back();
+    detail::objectTable = {t.slots.data(), static_cast<std::uint32_t>(t.slots.size())};
   }
   t.slots[slot].object = this;
   id_ = {slot, t.slots[slot].generation};
@@ -48,11 +45,6 @@ Object::~Object() {
   t.freeHead = id_.slot;
 }
 
-Object* detail::resolve(ObjectId id) {
-  const Table& t = table();
-  if (id.slot == 0 || id.slot >= t.slots.size()) return nullptr;
-  const Slot& s = t.slots[id.slot];
-  return s.generation == id.generation ? s.object : nullptr;
-}
+detail::ObjectTableView detail::objectTable;
 
 }  // namespace sv

@@ -28,8 +28,25 @@ class Object {
 };
 
 namespace detail {
-Object* resolve(ObjectId id);
+struct ObjectSlot {
+  Object* object = nullptr;
+  std::uint32_t generation = 1;
+  std::uint32_t nextFree = 0;
+};
+// Where the table's slots are now (it moves when it grows): reading a reference is then
+// an inline look-up, as hot paths read references every frame.
+struct ObjectTableView {
+  const ObjectSlot* slots = nullptr;
+  std::uint32_t size = 0;
+};
+extern ObjectTableView objectTable;
+
+inline Object* resolve(ObjectId id) {
+  if (id.slot == 0 || id.slot >= objectTable.size) return nullptr;
+  const ObjectSlot& s = objectTable.slots[id.slot];
+  return s.generation == id.generation ? s.object : nullptr;
 }
+}  // namespace detail
 
 template <class T>
 class Ref {

@@ -554,9 +554,12 @@ bool World::callMethod(Component& target, Name name, const Value& arg) {
 bool World::sendMessage(GameObject& target, Name name, const Value& arg) {
   if (name.empty()) return false;
   bool any = false;
+  // The transform always comes first, and its type hears no message unless it says so:
+  // asking its type spares reading the transform itself.
+  static const TypeInfo& kTransform = Transform::staticType();
   // A handler may add or remove components of the object: walk by index. (Destroying the
   // object itself at once from its own handler is not allowed; destroy() is.)
-  for (std::size_t i = 0; i < target.components_.size(); ++i) {
+  for (std::size_t i = kTransform.message(name) ? 0 : 1; i < target.components_.size(); ++i) {
     Component* c = target.components_[i];
     const MessageEntry* m = c->type_->message(name);
     if (!m || !c->awake_) continue;

@@ -36,6 +36,10 @@ void Render::refresh() {
   builtVersion_ = world_.hierarchyVersion();
   buildGroups(tracked_, true);
   buildGroups(all_, false);
+  trackedInOrder_.resize(tracked_.members.size());
+  for (std::uint32_t k = 0; k < trackedInOrder_.size(); ++k) trackedInOrder_[k] = k;
+  std::sort(trackedInOrder_.begin(), trackedInOrder_.end(),
+            [this](std::uint32_t a, std::uint32_t b) { return tracked_.slots[a] < tracked_.slots[b]; });
 }
 
 void Render::buildGroups(Groups& g, bool tracked) {
@@ -140,14 +144,10 @@ void Render::updateVisibility() {
     cullGroups(tracked_, rest, more);
     for (std::size_t k = 0; k < more.size(); ++k) groupSeen_[k] |= more[k];
   }
-  seen_.assign(renderers_.size(), 0u);
-  for (std::size_t k = 0; k < tracked_.members.size(); ++k) seen_[tracked_.slots[k]] = groupSeen_[k] != 0 ? 1u : 0u;
-
   changes_.clear();
-  for (std::size_t i = 0; i < renderers_.size(); ++i) {
-    Renderer* r = renderers_[i];
-    if (!r->tracked_) continue;
-    const bool seen = seen_[i] != 0;
+  for (std::uint32_t k : trackedInOrder_) {
+    Renderer* r = tracked_.members[k];
+    const bool seen = groupSeen_[k] != 0;
     if (seen != r->visible_) {
       r->visible_ = seen;
       changes_.push_back({Ref<Renderer>(r), seen});

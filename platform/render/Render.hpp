@@ -97,7 +97,8 @@ class Render final : public System {
   std::vector<View> views_;        // reused every pass
   std::vector<View> drawViews_;    // reused by cull()
   std::vector<Camera*> enabled_;   // reused every pass
-  std::vector<std::uint32_t> seen_;       // reused every pass, per renderer
+  // The tracked group members in the order of the renderers list: the calls go out in it.
+  std::vector<std::uint32_t> trackedInOrder_;
   std::vector<std::uint32_t> groupSeen_;  // reused, per group member
   std::vector<Bounds> boxes_;             // reused, per group member
   std::vector<char> hasBox_;              // reused, per group member

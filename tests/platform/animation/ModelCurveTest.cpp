@@ -66,6 +66,25 @@ TEST_F(ModelCurveTest, WalkSwingsAChildLegOverItsLengthAndKeepsTheAnglesItDoesNo
   EXPECT_LT(offBy(model->transform(), {0.f, 0.f, 0.f}), 1e-3f) << "curves with a path leave the animated object alone";
 }
 
+TEST_F(ModelCurveTest, AHeldPoseStopsMovingItsPartsButAPartMovedByCodeIsPosedAgain) {
+  AnimationClip idle("idle", 1.f, WrapMode::Loop);
+  idle.addCurve(curve("LegFL", "localEulerAngles.x", {{0.f, 12.f}}));
+  idle.addCurve(curve("Neck/Head", "localPosition.y", {{0.f, 0.3f}}));
+  anim->addClip(idle);
+  anim->play("idle");
+  frames(2);
+  const std::uint32_t legStamp = leg->changeStamp(), headStamp = head->changeStamp();
+  frames(3);
+  // Nothing moved: the parts (and what hangs below them) were not invalidated.
+  EXPECT_EQ(leg->changeStamp(), legStamp);
+  EXPECT_EQ(head->changeStamp(), headStamp);
+  leg->setLocalEulerAngles({0.f, 0.f, 0.f});
+  head->setLocalPosition({0.f, 0.f, 0.f});
+  frames(1);
+  EXPECT_LT(offBy(*leg, {12.f, 0.f, 0.f}), 0.05f);
+  EXPECT_FLOAT_EQ(head->localPosition().y, 0.3f);
+}
+
 TEST_F(ModelCurveTest, AnglesPastNinetyDegreesAreWrittenAsGivenNotReDerived) {
   // Writing one angle at a time through the quaternion would turn 120 about x into
   // 60 about x with y and z flipped by 180, and the next angle written would read those.

@@ -4,15 +4,19 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 #include "platform/audio/AudioClip.hpp"
 #include "platform/core/Content.hpp"
 #include "platform/audio/Wav.hpp"
 #include "platform/backend/desktop/DesktopGame.hpp"
+#include "platform/backend/desktop/FrameCollector.hpp"
 #include "platform/backend/desktop/InputBridge.hpp"
 #include "platform/backend/desktop/MeshData.hpp"
 #include "platform/backend/desktop/Mixer.hpp"
@@ -20,6 +24,9 @@
 #include "platform/core/GameObject.hpp"
 #include "platform/core/World.hpp"
 #include "platform/input/Input.hpp"
+#include "platform/render/Camera.hpp"
+#include "platform/render/MeshFilter.hpp"
+#include "platform/render/MeshRenderer.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Image.hpp"
@@ -43,6 +50,44 @@ TEST(LookTravel, SensitivityScalesThePointerAndInvertTurnsTheVerticalRound) {
     EXPECT_FLOAT_EQ(got.x, c.expected.x);
     EXPECT_FLOAT_EQ(got.y, c.expected.y);
   }
+}
+
+// ---- the draw list
+
+// A view ahead and a small map from above: each item goes to the cameras that see it, and
+// what no camera sees is not gathered at all.
+TEST(DrawList, EachCameraGetsWhatItSeesAndNothingElse) {
+  World world;
+  auto cube = [&](const char* name, Vec3 at) {
+    GameObject* o = world.createObject(name);
+    o->transform().setPosition(at);
+    o->addComponent<MeshFilter>()->mesh = Mesh::primitiveMesh(PrimitiveType::Cube);
+    o->addComponent<MeshRenderer>();
+    return o;
+  };
+  cube("Ahead", {0.f, 0.f, 20.f});      // in the view, off the map
+  cube("Below", {0.f, 0.f, -3.f});      // behind the view, on the map
+  cube("Nowhere", {0.f, 0.f, -200.f});  // behind the view, off the map
+  cube("Both", {0.f, 0.f, 5.f});
+  GameObject* view = world.createObject("View");
+  view->addComponent<Camera>()->depth = 0;
+  GameObject* mapObject = world.createObject("Map");
+  mapObject->transform().setPosition({0.f, 100.f, 0.f});
+  mapObject->transform().setEulerAngles({90.f, 0.f, 0.f});
+  auto* map = mapObject->addComponent<Camera>();
+  map->depth = 1;
+  map->orthographic = true;
+  map->orthographicSize = 8.f;
+  world.step(1.0 / 60.0);
+  FrameCollector collector;
+  FrameData frame;
+  collector.collect(world, frame);
+  ASSERT_EQ(frame.cameras.size(), 2u);
+  ASSERT_EQ(frame.items.size(), 3u);
+  std::vector<std::pair<float, std::uint32_t>> got;  // (z, cameras)
+  for (const DrawItem& item : frame.items) got.emplace_back(item.model[3][2], item.cameras);
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, (std::vector<std::pair<float, std::uint32_t>>{{-3.f, 2u}, {5.f, 3u}, {20.f, 1u}}));
 }
 
 // ---- meshes

@@ -204,5 +204,76 @@ TEST_F(VisibilityTest, SpritesAreSeenByTheirSizeAndScale) {
   EXPECT_EQ(calls(s), "+");
 }
 
+// A model as the animals have them: one root, parts below it, a listener on one part.
+TEST_F(VisibilityTest, OnlyListenedOrAskedRenderersAreKeptAndTheirAnswersMatchTheCameras) {
+  Camera* cam = camera("Cam", {0.f, 0.f, 0.f}, {0.f, 0.f, 0.f});
+  GameObject* quiet = world.createObject("Quiet");
+  quiet->transform().setPosition({0.f, 0.f, 10.f});
+  quiet->addComponent<MeshFilter>()->mesh = Mesh::primitiveMesh(PrimitiveType::Cube);
+  auto* quietRenderer = quiet->addComponent<MeshRenderer>();
+  GameObject* heard = cube("Heard", {2.f, 0.f, 10.f});
+  frame();
+  EXPECT_EQ(calls(heard), "+");
+  // Never asked and nobody listens: the pass leaves it alone, a question still gets the truth.
+  EXPECT_TRUE(quietRenderer->isVisible());
+  cam->transform().setEulerAngles({0.f, 180.f, 0.f});
+  EXPECT_FALSE(quietRenderer->isVisible());
+  // Once asked, the pass keeps it, and a listener added later hears the change.
+  frame();
+  EXPECT_FALSE(quietRenderer->isVisible());
+  EXPECT_EQ(calls(heard), "+-");
+  auto* late = quiet->addComponent<SeenProbe>();
+  cam->transform().setEulerAngles({0.f, 0.f, 0.f});
+  frame();
+  EXPECT_TRUE(quietRenderer->isVisible());
+  EXPECT_EQ(late->calls, "+");
+  EXPECT_EQ(calls(heard), "+-+");
+}
+
+TEST_F(VisibilityTest, PartsOfOneRootAreDecidedOneByOneWhereAViewCutsThroughTheRoot) {
+  // A wide model: its left part in view, its right part outside, its box across the edge;
+  // then the model wholly inside and wholly behind.
+  GameObject* root = world.createObject("Model");
+  root->transform().setPosition({0.f, 0.f, 10.f});
+  auto part = [&](const char* name, Vec3 local) {
+    GameObject* o = cube(name, Vec3(0.f));
+    o->transform().setParent(&root->transform(), false);
+    o->transform().setLocalPosition(local);
+    return o;
+  };
+  GameObject* left = part("Left", {0.f, 0.f, 0.f});
+  GameObject* right = part("Right", {40.f, 0.f, 0.f});
+  GameObject* hidden = part("OtherLayer", {1.f, 0.f, 0.f});
+  hidden->getComponent<MeshRenderer>()->setLayer(8);
+  Camera* cam = camera("Cam", {0.f, 0.f, 0.f}, {0.f, 0.f, 0.f});
+  cam->cullingMask = ~(1 << 8);
+  frame();
+  EXPECT_EQ(calls(left), "+");
+  EXPECT_EQ(calls(right), "");
+  EXPECT_EQ(calls(hidden), "");  // inside the view, on a layer the camera does not draw
+  right->transform().setLocalPosition({2.f, 0.f, 0.f});
+  frame();
+  EXPECT_EQ(calls(right), "+");
+  root->transform().setPosition({0.f, 0.f, -20.f});
+  frame();
+  EXPECT_EQ(calls(left), "+-");
+  EXPECT_EQ(calls(right), "+-");
+  // The draw list's culling gives each renderer the cameras that see it now.
+  root->transform().setPosition({0.f, 0.f, 10.f});
+  Camera* map = camera("Map", {0.f, 600.f, 0.f}, {90.f, 0.f, 0.f});
+  map->orthographic = true;
+  map->orthographicSize = 12.f;  // 12 units north and south of it: the model is on the map
+  map->farClipPlane = 1000.f;
+  std::vector<Camera*> both{cam, map};
+  std::vector<std::uint32_t> seen;
+  Render& render = Render::of(world);
+  render.cull(both, seen);
+  ASSERT_EQ(seen.size(), render.renderers().size());
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    const std::string& name = render.renderers()[i]->gameObject().name();
+    EXPECT_EQ(seen[i], name == "OtherLayer" ? 2u : 3u) << name;  // only the map draws layer 8
+  }
+}
+
 }  // namespace
 }  // namespace sv::test

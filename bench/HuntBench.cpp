@@ -1,0 +1,251 @@
+// The shipped hunting level with its animals copied to N, against its two peers, in one run:
+// a plain loop doing the animals' think, turn, move and distance checks on flat arrays
+// (with the engine's maths and random generator), and the same Bullet bodies stepped in a
+// Bullet world of their own. Samples of each side alternate and the fastest of each is
+// kept, so a noisy shared machine moves every figure together and the ratios stay honest.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "bench/Timing.hpp"
+#include "game/animals/Enemy2.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Random.hpp"
+#include "platform/core/Register.hpp"
+#include "platform/core/World.hpp"
+#include "platform/physics/Physics.hpp"
+#include "platform/scene/SceneFiles.hpp"
+
+namespace sv::bench {
+namespace {
+
+using game::Enemy2;
+
+// Resident memory of the process in bytes.
+double residentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  double pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * 4096.0;
+}
+
+// The hunt scene's document with the animals under "Animals" copied round-robin to n, and
+// as many spawn points, the copies spread over the savanna (the level deals its animals out
+// to the spawn points at the start: with its own 57 points, thousands of animals would
+// start in 57 heaps, which is no herd).
+SceneDocument huntWith(int n, const std::filesystem::path& content) {
+  std::string error;
+  auto doc = SceneDocument::load(content / "scenes" / "hunt.json", error);
+  if (!doc) throw std::runtime_error(error);
+  Random places(13);
+  for (auto& o : doc->json["objects"]) {
+    if (o.value("name", "") == "SpawnPoints") {
+      auto& points = o["children"];
+      for (int i = static_cast<int>(points.size()); i < n; ++i)
+        points.push_back({{"name", "Spawn_" + std::to_string(i)},
+                          {"position", {places.range(20.f, 980.f), 0.5f, places.range(20.f, 980.f)}}});
+      continue;
+    }
+    if (o.value("name", "") != "Animals") continue;
+    nlohmann::json originals = o["children"];
+    nlohmann::json out = nlohmann::json::array();
+    Random rnd(11);
+    for (int i = 0; i < n; ++i) {
+      nlohmann::json a = originals[static_cast<std::size_t>(i) % originals.size()];
+      if (i >= static_cast<int>(originals.size())) {
+        a["name"] = a["name"].get<std::string>() + "_" + std::to_string(i);
+        a["position"] = {rnd.range(20.f, 980.f), 0.5f, rnd.range(20.f, 980.f)};
+      }
+      out.push_back(std::move(a));
+    }
+    o["children"] = std::move(out);
+  }
+  return std::move(*doc);
+}
+
+struct Level {
+  World world;
+  std::vector<Enemy2*> animals;
+  std::vector<Behaviour*> thinkers;  // the same, as the frame's update lists hold them
+  double bytesPerAnimal = 0;
+  explicit Level(int n) {
+    world.random().setSeed(7);
+    auto& files = world.service<SceneFiles>();
+    auto doc = std::make_shared<SceneDocument>(huntWith(n, files.contentDir()));
+    world.scenes().add("bench-hunt", [doc](World& w) {
+      std::string error;
+      if (!buildObjects(w, *doc, error)) throw std::runtime_error(error);
+    });
+    const double before = residentBytes();
+    world.scenes().load("bench-hunt");
+    world.step(1.0 / 60.0);
+    bytesPerAnimal = (residentBytes() - before) / n;
+    // Past the animals' start delay, so that idle ones have turned kinematic.
+    for (int i = 0; i < 330; ++i) world.step(1.0 / 60.0);
+    for (Enemy2* e : world.findObjectsOfType<Enemy2>()) {
+      animals.push_back(e);
+      thinkers.push_back(e);
+    }
+  }
+  // The animals' think and move as the frame runs it: the update list, then a fixed step's.
+  void think() {
+    const TypeInfo& t = Enemy2::staticType();
+    t.runList[static_cast<int>(UpdateList::Update)](thinkers, thinkers.size());
+    t.runList[static_cast<int>(UpdateList::Fixed)](thinkers, thinkers.size());
+  }
+};
+
+// The same think, turn, move and distance checks on flat arrays.
+struct PlainHerd {
+  struct Kind {
+    float walk, run;
+    float sqrRange;
+  };
+  std::vector<Vec3> position, target;
+  std::vector<Quat> rotation;
+  std::vector<float> timethink, timeToCalc, walk, run, sqrRange;
+  std::vector<std::uint8_t> role, panic;  // 0 idle, 1 walk, 2 run
+  Random rng{7};
+  Vec3 player{500.f, 0.f, 500.f};
+
+  explicit PlainHerd(const std::vector<Enemy2*>& animals) {
+    for (Enemy2* e : animals) {
+      position.push_back(e->transform().position());
+      rotation.push_back(e->transform().rotation());
+      target.push_back(e->targetPosition);
+      timethink.push_back(e->timethink);
+      timeToCalc.push_back(0.1f);
+      walk.push_back(e->walkSpeed);
+      run.push_back(e->runSpeed);
+      sqrRange.push_back(static_cast<float>(e->maxRange * e->maxRange));
+      role.push_back(0);
+      panic.push_back(0);
+    }
+  }
+  void think(float dt, float fixedDt) {
+    static constexpr std::uint8_t kRoles[5] = {0, 0, 1, 1, 2};  // idle, graze, walk, walk, run
+    const std::size_t n = position.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      if (timethink[i] <= 0.f) {
+        const int x = rng.range(0, 1000), z = rng.range(0, 1000);
+        target[i] = Vec3(static_cast<float>(x), 0.f, static_cast<float>(z));
+        timethink[i] = rng.range(2.1f, 10.f);
+        role[i] = kRoles[rng.range(0, 5)];
+        panic[i] = 0;
+      } else {
+        timethink[i] -= dt;
+      }
+      if (role[i] == 0) continue;
+      Vec3 p = position[i];
+      target[i].y = p.y;
+      const Vec3 to = target[i] - p;
+      if (sqrLength(to) > 1e-10f) rotation[i] = Quat::lerp(rotation[i], Quat::lookRotation(normalized(to)), 5.f * dt);
+      position[i] = moveTowards(p, target[i], (role[i] == 1 ? walk[i] : run[i]) * dt);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+      timeToCalc[i] -= fixedDt;
+      if (timeToCalc[i] > 0.f) continue;
+      timeToCalc[i] = 0.1f;
+      if (sqrLength(position[i] - player) < sqrRange[i]) panic[i] = 1;
+    }
+  }
+};
+
+// The level's Bullet objects, each copied into a world of its own: same shapes (shared,
+// read only), placements, masses, flags, filters, velocities and activation states.
+struct BareBullet {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  std::vector<std::unique_ptr<btRigidBody>> bodies;
+
+  explicit BareBullet(btDiscreteDynamicsWorld& from) {
+    world.setGravity(from.getGravity());
+    world.setForceUpdateAllAabbs(false);
+    auto& objects = from.getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) {
+      btRigidBody* src = btRigidBody::upcast(objects[i]);
+      if (!src) continue;
+      const float invMass = src->getInvMass();
+      btVector3 inertia = src->getLocalInertia();
+      btRigidBody::btRigidBodyConstructionInfo info(invMass > 0.f ? 1.f / invMass : 0.f, nullptr,
+                                                    src->getCollisionShape(), inertia);
+      auto b = std::make_unique<btRigidBody>(info);
+      b->setWorldTransform(src->getWorldTransform());
+      b->setInterpolationWorldTransform(src->getWorldTransform());
+      b->setCollisionFlags(src->getCollisionFlags());
+      b->setLinearFactor(src->getLinearFactor());
+      b->setAngularFactor(src->getAngularFactor());
+      b->setDamping(0.f, 0.f);
+      b->setFlags(src->getFlags());
+      b->setGravity(src->getGravity());
+      b->setLinearVelocity(src->getLinearVelocity());
+      b->setAngularVelocity(src->getAngularVelocity());
+      const btBroadphaseProxy* proxy = src->getBroadphaseHandle();
+      world.addRigidBody(b.get(), proxy ? proxy->m_collisionFilterGroup : btBroadphaseProxy::DefaultFilter,
+                         proxy ? proxy->m_collisionFilterMask : btBroadphaseProxy::AllFilter);
+      b->forceActivationState(src->getActivationState());
+      b->setDeactivationTime(src->getDeactivationTime());
+      bodies.push_back(std::move(b));
+    }
+  }
+  ~BareBullet() {
+    for (auto& b : bodies) world.removeRigidBody(b.get());
+  }
+};
+
+void BM_HuntLevel(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  Level level(n);
+  Physics& physics = Physics::of(level.world);
+  PlainHerd herd(level.animals);
+  BareBullet bare(physics.dynamicsWorld());
+  const float dt = 1.f / 60.f;
+  double frame = 1e9, think = 1e9, plain = 1e9, step = 1e9, bullet = 1e9;
+  for (auto _ : state) {
+    // Six frames are a tenth of a second, five fixed steps exactly: every sample holds the
+    // same share of physics and of the animals' tenth-of-a-second checks.
+    double f = seconds([&] {
+                 for (int i = 0; i < 6; ++i) level.world.step(1.0 / 60.0);
+               }) / 6.0;
+    double t = seconds([&] { level.think(); });
+    double p = seconds([&] {
+      herd.think(dt, 0.02f);
+      benchmark::DoNotOptimize(herd.position.data());
+      benchmark::ClobberMemory();
+    });
+    double s = seconds([&] { physics.step(0.02f); });
+    double b = seconds([&] { bare.world.stepSimulation(0.02f, 0, 0.02f); });
+    frame = std::min(frame, f);
+    think = std::min(think, t);
+    plain = std::min(plain, p);
+    step = std::min(step, s);
+    bullet = std::min(bullet, b);
+    state.SetIterationTime(f);
+  }
+  state.counters["frame_ms"] = frame * 1e3;
+  state.counters["us_per_animal"] = frame * 1e6 / n;
+  state.counters["think_ratio"] = think / plain;
+  state.counters["physics_ratio"] = step / bullet;
+  state.counters["think_us"] = think * 1e6;
+  state.counters["plain_us"] = plain * 1e6;
+  state.counters["physics_us"] = step * 1e6;
+  state.counters["bullet_us"] = bullet * 1e6;
+  state.counters["kb_per_animal"] = level.bytesPerAnimal / 1024.0;
+  state.counters["animals"] = static_cast<double>(level.animals.size());
+}
+
+}  // namespace
+
+BENCHMARK(BM_HuntLevel)->Arg(32)->Arg(320)->Arg(1000)->Arg(3200)->Arg(10000)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+
+}  // namespace sv::bench
+
+BENCHMARK_MAIN();
