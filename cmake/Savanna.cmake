@@ -65,10 +65,23 @@ endfunction()
 # executables link it whole so that no registration is dropped by the linker.
 set_property(GLOBAL PROPERTY SAVANNA_REGISTERING_MODULES "")
 
+# Modules are static libraries, and every test program links all of them whole (below), so
+# under the sanitizers, where code and data swell, twenty test programs of 90 MB each made a
+# 2.7 GB build folder. Built as shared libraries the modules exist once.
+option(SAVANNA_SHARED_MODULES "Build the engine and game modules as shared libraries" OFF)
+if(SAVANNA_SHARED_MODULES)
+  # Executables too, so that one precompiled header fits the libraries and the programs.
+  target_compile_options(savanna_options INTERFACE -fPIC)
+endif()
+
 # savanna_add_module(NAME SOURCES ... [DEPS ...] [REGISTERS])
 function(savanna_add_module name)
   cmake_parse_arguments(ARG "REGISTERS" "" "SOURCES;DEPS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
+  if(SAVANNA_SHARED_MODULES)
+    add_library(${name} SHARED ${ARG_SOURCES})
+  else()
+    add_library(${name} STATIC ${ARG_SOURCES})
+  endif()
   target_link_libraries(${name} PUBLIC savanna_options ${ARG_DEPS})
   savanna_precompile(${name} MODULE)
   if(ARG_REGISTERS)
@@ -84,7 +97,12 @@ endfunction()
 function(savanna_link_all target)
   get_property(mods GLOBAL PROPERTY SAVANNA_REGISTERING_MODULES)
   foreach(m IN LISTS mods)
-    target_link_libraries(${target} PRIVATE -Wl,--whole-archive ${m} -Wl,--no-whole-archive)
+    if(SAVANNA_SHARED_MODULES)
+      # Loaded even when no symbol of it is named, so its registrations run.
+      target_link_libraries(${target} PRIVATE -Wl,--push-state,--no-as-needed ${m} -Wl,--pop-state)
+    else()
+      target_link_libraries(${target} PRIVATE -Wl,--whole-archive ${m} -Wl,--no-whole-archive)
+    endif()
   endforeach()
 endfunction()
 

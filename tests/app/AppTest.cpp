@@ -85,14 +85,14 @@ TEST_F(AppTest, PrefsSetGetListAndDelete) {
   EXPECT_EQ(list.out, "Coins\tint\t250\nName\tstring\t250\n");
   EXPECT_EQ(savanna({"--settings", settings(), "prefs", "delete", "Coins"}).status, 0);
   Outcome gone = savanna({"--settings", settings(), "prefs", "get", "Coins"});
-  EXPECT_NE(gone.status, 0);
+  EXPECT_EQ(gone.status, 1);  // the run failed: the key is not there
   EXPECT_NE(gone.out.find("no setting \"Coins\""), std::string::npos) << gone.out;
 }
 
 TEST_F(AppTest, PrefsRefusesAFileItCannotUse) {
   std::filesystem::create_directories(dir_ / "a-folder.db");
   Outcome run = savanna({"--settings", (dir_ / "a-folder.db").string(), "prefs", "set", "Coins", "1"});
-  EXPECT_NE(run.status, 0);
+  EXPECT_EQ(run.status, 2);  // input that cannot be used
   EXPECT_NE(run.out.find("cannot use the settings file"), std::string::npos) << run.out;
 }
 
