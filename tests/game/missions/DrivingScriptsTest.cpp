@@ -134,7 +134,7 @@ TEST(DrivingScripts, EachLevelPausesAndResumesAndLeavesInNormalTime) {
 TEST(DrivingScripts, TheMenusWorkWithKeysAndAGamePad) {
   DriveRun run("drive-laps", "drive-menu-keys.sim");
   EXPECT_EQ(run.run(), 0) << run.out.str();
-  EXPECT_NE(run.out.str().find("no scene named \"menu\""), std::string::npos) << run.out.str();
+  EXPECT_EQ(run.world.scenes().current(), "menu");
   EXPECT_EQ(run.world.time().timeScale, 1.f);
 }
 
