@@ -18,12 +18,14 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 CONTENT = os.path.join(ROOT, "content")
 
 # The garage's cars, in the garage's order: the index is the car number.
-CARS = ["Jeep", "Buggy", "Truck"]
+CARS = ["Jeep", "Buggy", "Truck", "Pickup", "Racer"]
 # Where each car's roof sits (local to the car), from content/templates/cars/.
 ROOFS = {"Jeep": ([0, 2.1, -0.4], [1.62, 0.3, 1.8]), "Buggy": ([0, 1.55, -0.3], [1.26, 0.3, 1.08]),
-         "Truck": ([0, 2.9, 1.6], [1.98, 0.3, 1.71])}
+         "Truck": ([0, 2.9, 1.6], [1.98, 0.3, 1.71]), "Pickup": ([0, 2.2, 0.8], [1.71, 0.3, 1.53]),
+         "Racer": ([0, 1.25, -0.3], [1.26, 0.3, 1.53])}
 BODIES = {"Jeep": ([0, 1.1, 0], [2.2, 1.8, 4.6]), "Buggy": ([0, 0.9, 0], [1.9, 1.4, 3.6]),
-          "Truck": ([0, 1.6, 0], [2.6, 2.6, 6.0])}
+          "Truck": ([0, 1.6, 0], [2.6, 2.6, 6.0]), "Pickup": ([0, 1.2, 0], [2.2, 1.6, 5.2]),
+          "Racer": ([0, 0.75, 0], [2.0, 1.0, 4.6])}
 
 
 def write(path, data):

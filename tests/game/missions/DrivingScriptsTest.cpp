@@ -139,7 +139,7 @@ TEST(DrivingScripts, TheMenusWorkWithKeysAndAGamePad) {
 }
 
 TEST(DrivingLevels, EachLevelDrivesTheCarChosenInTheGarage) {
-  const std::array<const char*, 3> cars{"Jeep", "Buggy", "Truck"};
+  const std::array<const char*, 5> cars{"Jeep", "Buggy", "Truck", "Pickup", "Racer"};
   for (const char* scene : {"drive-course", "drive-laps", "drive-race"})
     for (int chosen = 0; chosen < static_cast<int>(cars.size()); ++chosen) {
       SCOPED_TRACE(std::string(scene) + " " + cars[static_cast<std::size_t>(chosen)]);
