@@ -84,8 +84,8 @@ class Settings::File {
     // player or a tool to recover.
     if (!healthy(db.get(), error)) return nullptr;
 
-    // FULL: a commit has reached the disk, not just the OS cache,
-    // when the call returns.
+    // FULL (a commit has reached the disk when the call returns) until the write-ahead log
+    // takes over below, and wherever it cannot.
     const char* schema =
         "PRAGMA synchronous = FULL;"
         "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID;";

@@ -266,7 +266,9 @@ void ScriptRunner::execute(const ScriptCommand& c) {
     if (!o) return;
     std::optional<Value> arg = a.size() > 2 ? toValue(scriptValue(a[2])) : Value{};
     if (!arg) return fail(c, "\"" + a[2] + "\" is out of range for an argument (a 32-bit whole number or a float)");
-    if (!world_.sendMessage(*o, Name(a[1]), *arg)) fail(c, "no component of " + World::pathOf(*o) + " takes " + a[1]);
+    // Looked up, not interned: a name no component declares cannot be taken anyway, and a
+    // script must not grow the table of names with every word it tries.
+    if (!world_.sendMessage(*o, Name::find(a[1]), *arg)) fail(c, "no component of " + World::pathOf(*o) + " takes " + a[1]);
   } else if (c.verb == "teleport") {
     GameObject* o = object(a[0]);
     double x = 0, y = 0, z = 0;
