@@ -3,10 +3,7 @@
 // where the player is, whether they drive, and where kills and strikes are reported. The
 // level's controller implements it, so game/level includes game/animals and never the
 // reverse.
-namespace sv {
-class Component;
-class GameObject;
-}  // namespace sv
+#include "platform/core/fwd.hpp"
 
 namespace sv::game {
 

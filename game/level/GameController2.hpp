@@ -9,15 +9,10 @@
 
 #include "game/animals/HuntContext.hpp"
 #include "platform/core/Component.hpp"
-#include "platform/core/Transform.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/core/Template.hpp"
-
-namespace sv {
-class CarController;
-template <class T>
-class Describe;
-}  // namespace sv
+#include "platform/core/Transform.hpp"
+#include "platform/vehicle/fwd.hpp"
 
 namespace sv::game {
 

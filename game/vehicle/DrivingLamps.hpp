@@ -7,12 +7,7 @@
 #include <optional>
 
 #include "platform/core/Component.hpp"
-
-namespace sv {
-class CarController;
-template <class T>
-class Describe;
-}  // namespace sv
+#include "platform/vehicle/fwd.hpp"
 
 namespace sv::game {
 

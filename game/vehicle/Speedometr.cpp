@@ -2,11 +2,8 @@
 
 #include <cmath>
 
-#include "game/vehicle/LevelCar.hpp"
-#include "game/vehicle/Needle.hpp"
 #include "platform/core/Register.hpp"
 #include "platform/physics/Rigidbody.hpp"
-#include "platform/render/SpriteRenderer.hpp"
 
 namespace sv::game {
 
@@ -18,11 +15,6 @@ void Speedometr::describe(Describe<Speedometr>& d) {
       .field("minAnglePointer", &Speedometr::minAnglePointer)
       .field("maxAnglePointer", &Speedometr::maxAnglePointer)
       .field("image", &Speedometr::image);
-}
-
-void Speedometr::start() {
-  image = getComponent<SpriteRenderer>();
-  if (GameObject* car = mainPlayerCar(world(), "Speedometr")) car_ = &car->transform();
 }
 
 void Speedometr::update() {
@@ -37,7 +29,7 @@ void Speedometr::update() {
         currentSpeed = std::sqrt(ahead * ahead + aside * aside) * 3.6f;
       }
   }
-  turnNeedle(transform(), needleAngle(currentSpeed, topSpeed, minAnglePointer, maxAnglePointer));
+  showReading(currentSpeed, topSpeed);
 }
 
 }  // namespace sv::game

@@ -1,9 +1,6 @@
 #include "game/vehicle/Tachometr.hpp"
 
-#include "game/vehicle/LevelCar.hpp"
-#include "game/vehicle/Needle.hpp"
 #include "platform/core/Register.hpp"
-#include "platform/render/SpriteRenderer.hpp"
 
 namespace sv::game {
 
@@ -18,13 +15,6 @@ void Tachometr::describe(Describe<Tachometr>& d) {
       .method("SetCurrentRpm", &Tachometr::SetCurrentRpm);
 }
 
-void Tachometr::start() {
-  image = getComponent<SpriteRenderer>();
-  if (GameObject* car = mainPlayerCar(world(), "Tachometr")) car_ = &car->transform();
-}
-
-void Tachometr::update() {
-  turnNeedle(transform(), needleAngle(currentRPM, topRPM, minAnglePointer, maxAnglePointer));
-}
+void Tachometr::update() { showReading(currentRPM, topRPM); }
 
 }  // namespace sv::game

@@ -2,12 +2,7 @@
 // Passes the player car's engine speed to the rev counter beside it at every fixed step
 // (where the car's engine speed changes), so the needle shows the engine, not a constant.
 #include "platform/core/Component.hpp"
-
-namespace sv {
-class CarController;
-template <class T>
-class Describe;
-}  // namespace sv
+#include "platform/vehicle/fwd.hpp"
 
 namespace sv::game {
 

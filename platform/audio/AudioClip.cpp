@@ -1,6 +1,7 @@
 #include "platform/audio/AudioClip.hpp"
 
 #include <cmath>
+#include <numbers>
 #include <optional>
 #include <span>
 
@@ -26,7 +27,7 @@ AudioClip AudioClip::sine(std::string name, float frequency, float seconds, int 
   double len = std::isfinite(seconds) && seconds > 0.f ? std::min(static_cast<double>(seconds), 3600.0) : 0.0;
   auto frames = static_cast<std::size_t>(std::llround(len * sampleRate));
   std::vector<float> s(frames);
-  const double w = 2.0 * 3.14159265358979323846 * static_cast<double>(frequency) / sampleRate;
+  const double w = 2.0 * std::numbers::pi * static_cast<double>(frequency) / sampleRate;
   for (std::size_t i = 0; i < frames; ++i) s[i] = amplitude * static_cast<float>(std::sin(w * static_cast<double>(i)));
   return AudioClip(std::move(name), sampleRate, 1, std::move(s));
 }

@@ -26,6 +26,9 @@ class Transform;
 class World;
 class Collider;
 class Random;
+// What a component class lists in its static describe() (Register.hpp).
+template <class T>
+class Describe;
 struct Time;
 
 class Component : public Object {

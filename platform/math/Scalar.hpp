@@ -3,10 +3,12 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <numbers>
 
 namespace sv {
 
-inline constexpr float kPi = 3.14159265358979323846f;
+// The engine's one pi (in float, as its maths is); double code uses std::numbers::pi.
+inline constexpr float kPi = std::numbers::pi_v<float>;
 inline constexpr float kDeg2Rad = kPi / 180.f;
 inline constexpr float kRad2Deg = 180.f / kPi;
 

@@ -14,12 +14,6 @@ void BoxCollider::describe(Describe<BoxCollider>& d) {
   d.field("center", &BoxCollider::center_).field("size", &BoxCollider::size_);
 }
 
-void BoxCollider::setCenter(Vec3 c) {
-  if (!isFinite(c) || c == center_) return;
-  center_ = c;
-  shapeChanged();
-}
-
 void BoxCollider::setSize(Vec3 s) {
   if (!isFinite(s) || s == size_) return;
   size_ = s;

@@ -8,9 +8,6 @@ class BoxCollider final : public Collider {
   SV_COMPONENT(BoxCollider, Collider)
 
  public:
-  BoxCollider() = default;
-  Vec3 center() const { return center_; }
-  void setCenter(Vec3 c);
   // Full edge lengths in the object's units; negative values count as their magnitude.
   Vec3 size() const { return size_; }
   void setSize(Vec3 s);
@@ -19,10 +16,8 @@ class BoxCollider final : public Collider {
 
  protected:
   std::unique_ptr<btCollisionShape> makeShape(Vec3 scale) const override;
-  Vec3 shapeOffset(Vec3 scale) const override { return center_ * scale; }
 
  private:
-  Vec3 center_{0.f};
   Vec3 size_{1.f};
 };
 

@@ -17,12 +17,6 @@ void CapsuleCollider::describe(Describe<CapsuleCollider>& d) {
       .field("direction", &CapsuleCollider::direction_);
 }
 
-void CapsuleCollider::setCenter(Vec3 c) {
-  if (!isFinite(c) || c == center_) return;
-  center_ = c;
-  shapeChanged();
-}
-
 void CapsuleCollider::setRadius(float r) {
   if (!std::isfinite(r) || r == radius_) return;
   radius_ = r;

@@ -11,9 +11,6 @@ class CapsuleCollider final : public Collider {
   SV_COMPONENT(CapsuleCollider, Collider)
 
  public:
-  CapsuleCollider() = default;
-  Vec3 center() const { return center_; }
-  void setCenter(Vec3 c);
   float radius() const { return radius_; }
   void setRadius(float r);
   float height() const { return height_; }
@@ -25,10 +22,8 @@ class CapsuleCollider final : public Collider {
 
  protected:
   std::unique_ptr<btCollisionShape> makeShape(Vec3 scale) const override;
-  Vec3 shapeOffset(Vec3 scale) const override { return center_ * scale; }
 
  private:
-  Vec3 center_{0.f};
   float radius_ = 0.5f;
   float height_ = 2.f;
   CapsuleDirection direction_ = CapsuleDirection::Y;

@@ -16,7 +16,11 @@ void Collider::describe(Describe<Collider>& d) {
   d.field("isTrigger", &Collider::isTrigger_).field("enabled", &Collider::enabled_);
 }
 
-Vec3 Collider::shapeOffset(Vec3) const { return Vec3(0.f); }
+void Collider::setCenter(Vec3 c) {
+  if (!isFinite(c) || c == center_) return;
+  center_ = c;
+  shapeChanged();
+}
 
 void Collider::awake() { Physics::of(world()); }
 

@@ -32,6 +32,10 @@ class Collider : public Component {
   // next step.
   bool enabled() const { return enabled_; }
   void setEnabled(bool on);
+  // Where the shape sits in the object's space (times its scale); box, sphere and capsule
+  // colliders take it as their designer field "center".
+  Vec3 center() const { return center_; }
+  void setCenter(Vec3 c);
   // Enabled, and its object active in the hierarchy: the collider takes part in physics.
   bool isLive() const { return live_ && enabled_; }
 
@@ -57,13 +61,15 @@ class Collider : public Component {
   // The shape in the collider's own space, scaled by the transform's `scale`, centred on the
   // origin (the caller places it at `center`). Never null.
   virtual std::unique_ptr<btCollisionShape> makeShape(Vec3 scale) const = 0;
-  // Local offset of the shape's origin from the transform (the `center` field, or the
-  // corner placement of a terrain).
-  virtual Vec3 shapeOffset(Vec3 scale) const;
+  // Local offset of the shape's origin from the transform: center() times the scale, or the
+  // corner placement of a terrain.
+  virtual Vec3 shapeOffset(Vec3 scale) const { return center_ * scale; }
   // True for colliders that stay static even under a rigid body (the ground).
   virtual bool alwaysStatic() const { return false; }
   // Size fields changed: the shape is rebuilt at the next step.
   void shapeChanged();
+
+  Vec3 center_{0.f};
 
  private:
   friend class Physics;

@@ -14,12 +14,6 @@ void SphereCollider::describe(Describe<SphereCollider>& d) {
   d.field("center", &SphereCollider::center_).field("radius", &SphereCollider::radius_);
 }
 
-void SphereCollider::setCenter(Vec3 c) {
-  if (!isFinite(c) || c == center_) return;
-  center_ = c;
-  shapeChanged();
-}
-
 void SphereCollider::setRadius(float r) {
   if (!std::isfinite(r) || r == radius_) return;
   radius_ = r;

@@ -8,9 +8,6 @@ class SphereCollider final : public Collider {
   SV_COMPONENT(SphereCollider, Collider)
 
  public:
-  SphereCollider() = default;
-  Vec3 center() const { return center_; }
-  void setCenter(Vec3 c);
   float radius() const { return radius_; }
   void setRadius(float r);
 
@@ -18,10 +15,8 @@ class SphereCollider final : public Collider {
 
  protected:
   std::unique_ptr<btCollisionShape> makeShape(Vec3 scale) const override;
-  Vec3 shapeOffset(Vec3 scale) const override { return center_ * scale; }
 
  private:
-  Vec3 center_{0.f};
   float radius_ = 0.5f;
 };
 

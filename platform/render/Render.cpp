@@ -5,6 +5,7 @@
 #include <glm/common.hpp>
 
 #include "platform/core/GameObject.hpp"
+#include "platform/core/SlotList.hpp"
 #include "platform/core/World.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/Light.hpp"
@@ -13,7 +14,7 @@
 namespace sv {
 
 namespace {
-constexpr std::uint32_t kNoSlot = ~0u;
+using detail::kNoSlot;
 }
 
 Render& Render::of(World& world) { return world.service<Render>(); }
@@ -235,28 +236,9 @@ void Render::remove(Renderer& r) {
 
 // Cameras and lights are few; they keep the order they were made in, which breaks ties of
 // depth.
-void Render::add(Camera& c) {
-  if (c.slot_ != kNoSlot) return;
-  c.slot_ = 0;
-  cameras_.push_back(&c);
-}
-
-void Render::remove(Camera& c) {
-  if (c.slot_ == kNoSlot) return;
-  std::erase(cameras_, &c);
-  c.slot_ = kNoSlot;
-}
-
-void Render::add(Light& l) {
-  if (l.slot_ != kNoSlot) return;
-  l.slot_ = 0;
-  lights_.push_back(&l);
-}
-
-void Render::remove(Light& l) {
-  if (l.slot_ == kNoSlot) return;
-  std::erase(lights_, &l);
-  l.slot_ = kNoSlot;
-}
+void Render::add(Camera& c) { detail::addInOrder(cameras_, c, c.slot_); }
+void Render::remove(Camera& c) { detail::removeInOrder(cameras_, c, c.slot_); }
+void Render::add(Light& l) { detail::addInOrder(lights_, l, l.slot_); }
+void Render::remove(Light& l) { detail::removeInOrder(lights_, l, l.slot_); }
 
 }  // namespace sv

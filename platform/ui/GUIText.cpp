@@ -18,15 +18,7 @@ void GUIText::describe(Describe<GUIText>& d) {
 }
 
 Rect GUIText::screenRect() const {
-  int lines = 1, longest = 0, current = 0;
-  for (unsigned char c : text) {
-    if (c == '\n') {
-      ++lines;
-      current = 0;
-    } else if ((c & 0xC0u) != 0x80u) {
-      longest = std::max(longest, ++current);
-    }
-  }
+  const auto [lines, longest] = textExtent(text);
   float fs = static_cast<float>(std::max(fontSize, 0));
   float w = static_cast<float>(longest) * 0.6f * fs, h = static_cast<float>(lines) * 1.2f * fs;
   Vec2 p = screenPoint() + pixelOffset;

@@ -1,6 +1,9 @@
 #pragma once
-// Where a text sits against its box or point, shared by every text of the interface.
+// Where a text sits against its box or point, and how many lines and characters it spans,
+// shared by every text of the interface.
+#include <algorithm>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/core/Fields.hpp"
 #include "platform/math/Vector.hpp"
@@ -18,6 +21,26 @@ enum class TextAnchor : std::uint8_t {
 inline Vec2 anchorFraction(TextAnchor a) {
   int i = static_cast<int>(a);
   return {static_cast<float>(i % 3) * 0.5f, 1.f - static_cast<float>(i / 3) * 0.5f};
+}
+
+struct TextExtent {
+  int lines = 1;    // '\n' separates lines
+  int longest = 0;  // characters in the longest line
+};
+
+// Characters, not bytes: UTF-8 continuation bytes do not start a character.
+inline TextExtent textExtent(std::string_view text) {
+  TextExtent e;
+  int current = 0;
+  for (unsigned char c : text) {
+    if (c == '\n') {
+      ++e.lines;
+      current = 0;
+    } else if ((c & 0xC0u) != 0x80u) {
+      e.longest = std::max(e.longest, ++current);
+    }
+  }
+  return e;
 }
 
 }  // namespace sv

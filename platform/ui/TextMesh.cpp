@@ -25,16 +25,7 @@ float TextMesh::lineHeight() const {
 
 bool TextMesh::localBounds(Bounds& out) const {
   if (text.empty()) return false;
-  // Characters, not bytes: UTF-8 continuation bytes do not start a character.
-  int lines = 1, longest = 0, current = 0;
-  for (unsigned char c : text) {
-    if (c == '\n') {
-      ++lines;
-      current = 0;
-    } else if ((c & 0xC0u) != 0x80u) {
-      longest = std::max(longest, ++current);
-    }
-  }
+  const auto [lines, longest] = textExtent(text);
   float lh = lineHeight();
   float w = static_cast<float>(longest) * 0.6f * lh;
   float h = lh + static_cast<float>(lines - 1) * lh * std::fabs(lineSpacing);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/GameObject.hpp"
+#include "platform/core/SlotList.hpp"
 #include "platform/core/World.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/physics/Physics.hpp"
@@ -16,7 +17,6 @@
 namespace sv {
 
 namespace {
-constexpr std::uint32_t kNoSlot = ~0u;
 constexpr int kMouse = -1;
 }  // namespace
 
@@ -146,28 +146,9 @@ void Ui::screenElementsInDrawOrder(std::vector<ScreenElement*>& out) const {
   });
 }
 
-void Ui::add(Graphic& g) {
-  if (g.slot_ != kNoSlot) return;
-  g.slot_ = 0;
-  graphics_.push_back(&g);
-}
-
-void Ui::remove(Graphic& g) {
-  if (g.slot_ == kNoSlot) return;
-  std::erase(graphics_, &g);
-  g.slot_ = kNoSlot;
-}
-
-void Ui::add(ScreenElement& e) {
-  if (e.slot_ != kNoSlot) return;
-  e.slot_ = 0;
-  screenElements_.push_back(&e);
-}
-
-void Ui::remove(ScreenElement& e) {
-  if (e.slot_ == kNoSlot) return;
-  std::erase(screenElements_, &e);
-  e.slot_ = kNoSlot;
-}
+void Ui::add(Graphic& g) { detail::addInOrder(graphics_, g, g.slot_); }
+void Ui::remove(Graphic& g) { detail::removeInOrder(graphics_, g, g.slot_); }
+void Ui::add(ScreenElement& e) { detail::addInOrder(screenElements_, e, e.slot_); }
+void Ui::remove(ScreenElement& e) { detail::removeInOrder(screenElements_, e, e.slot_); }
 
 }  // namespace sv

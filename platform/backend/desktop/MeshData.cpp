@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <numbers>
+
+#include "platform/math/Scalar.hpp"
 
 namespace sv::desktop {
 
@@ -11,8 +12,6 @@ namespace {
 
 constexpr std::string_view kNames[] = {"Cube", "Sphere", "Capsule", "Cylinder", "Plane", "Quad"};
 static_assert(std::size(kNames) == static_cast<std::size_t>(Primitive::Count));
-
-constexpr float kPi = std::numbers::pi_v<float>;
 
 // Every triangle a, b, c is wound so that (b - a) x (c - a) points out of the surface; the
 // renderer sets its front-face rule from that one convention.

@@ -11,6 +11,7 @@
 #include "platform/backend/desktop/TextureCache.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/World.hpp"
+#include "platform/math/Scalar.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/Render.hpp"
 #include "platform/ui/Canvas.hpp"
@@ -169,7 +170,7 @@ void UiPainter::paint(World& world, const Gui& fonts, TextureCache& textures, in
         if (!(sp.z > cam->usedNear()) || sp.z > cam->usedFar()) continue;
         float perPixel = cam->orthographic
                              ? view.height / (2.f * cam->usedOrthographicSize())
-                             : view.height / (2.f * sp.z * std::tan(cam->usedFieldOfView() * 0.5f * 3.14159265f / 180.f));
+                             : view.height / (2.f * sp.z * std::tan(cam->usedFieldOfView() * 0.5f * kDeg2Rad));
         float px = worldLine * perPixel;
         if (!(px >= 6.f)) continue;  // too far (or too small a view) to read
         Vec2 size = measure(fonts, tm->text, px, false, std::fabs(tm->lineSpacing));
