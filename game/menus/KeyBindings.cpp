@@ -4,20 +4,19 @@
 
 namespace sv::game {
 
-std::vector<ShownBinding> shownKeyBindings(const Input&) {
-  // The input model binds these at its creation and the level controllers read these keys;
-  // it cannot list them yet, so they are written out here.
-  return {
-      {"Move", "W A S D / arrows"},
-      {"Jump", "Space"},
-      {"Fire", "Left mouse / Left Ctrl"},
-      {"Zoom", "Right mouse"},
-      {"Drive", "E"},
-      {"Walk", "Q"},
-      {"Hand brake", "Space"},
-      {"Back / pointer", "Escape"},
-      {"Fullscreen", "F11"},
-  };
+std::vector<ShownBinding> shownKeyBindings(const Input& input) {
+  std::vector<ShownBinding> out;
+  for (const ActionInfo& a : input.actions().list()) {
+    ShownBinding shown{a.label.empty() ? a.name : a.label, {}};
+    for (const Binding& b : a.bindings) {
+      if (!shown.keys.empty()) shown.keys += " / ";
+      shown.keys += bindingText(b);
+    }
+    out.push_back(std::move(shown));
+  }
+  // The window's own key, outside the game's table.
+  out.push_back({"Fullscreen", "F11"});
+  return out;
 }
 
 std::string keyBindingsText(const Input& input) {

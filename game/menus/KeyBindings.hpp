@@ -1,6 +1,6 @@
 #pragma once
-// The key bindings the options panel shows, as action and keys. This is the one place that
-// knows them: when the input table can list its own bindings, this reads it instead.
+// The key bindings the options panel shows, as action and keys: the input's action table
+// (labels and binding texts) and the window's own fullscreen key.
 #include <string>
 #include <vector>
 

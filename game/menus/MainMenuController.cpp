@@ -55,19 +55,23 @@ void MainMenuController::startLoad(const std::string& name, bool withLabel) {
   // Checked before anything is hidden: a name no scene has leaves the menu as it was.
   if (!sceneAvailable(world(), name)) return;
   if (withLabel) LoadingLbl();
-  auto op = world().scenes().loadAsync(name);
-  if (op->isDone() && op->failed) {
+  load_ = world().scenes().loadAsync(name);
+  if (load_->isDone() && load_->failed) {
+    load_ = nullptr;
     restoreButtons();
     return;
   }
-  startCoroutine(WatchLoad(std::move(op)));
+  startCoroutine(WatchLoad());
 }
 
-Routine MainMenuController::WatchLoad(std::shared_ptr<SceneLoadOperation> op) {
+Routine MainMenuController::WatchLoad() {
   // A scene file that is there but does not build fails a frame later; the engine has
   // logged why, and the player gets the menu back instead of a label that never goes.
-  co_await wait::until([op] { return op->isDone(); });
-  if (op->failed) restoreButtons();
+  co_await wait::until([this] { return !load_ || load_->isDone(); });
+  if (load_ && load_->failed) {
+    load_ = nullptr;
+    restoreButtons();
+  }
 }
 
 void MainMenuController::LoadingLbl() {

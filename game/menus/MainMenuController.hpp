@@ -58,9 +58,13 @@ class MainMenuController : public Behaviour {
   // Starts the background load; a load that cannot happen gives the menu back.
   void startLoad(const std::string& name, bool withLabel);
   void restoreButtons();
-  Routine WatchLoad(std::shared_ptr<SceneLoadOperation> op);
+  Routine WatchLoad();
 
   std::vector<Ref<GameObject>> hidden_;
+  // The background load under way. Held here rather than in the routine: GCC 12 releases a
+  // shared pointer that a coroutine takes as a parameter, or captures in its awaited lambda,
+  // once too often.
+  std::shared_ptr<SceneLoadOperation> load_;
 };
 
 }  // namespace sv::game

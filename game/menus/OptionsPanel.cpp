@@ -23,6 +23,7 @@ void OptionsPanel::describe(Describe<OptionsPanel>& d) {
       .field("invertText", &OptionsPanel::invertText)
       .field("windowText", &OptionsPanel::windowText)
       .field("bindingsText", &OptionsPanel::bindingsText)
+      .field("bindingsText2", &OptionsPanel::bindingsText2)
       .method("OnBtnOptions", &OptionsPanel::OnBtnOptions)
       .method("OnBtnOptionsClose", &OptionsPanel::OnBtnOptionsClose)
       .method("ChangeMusicVolume", &OptionsPanel::ChangeMusicVolume)
@@ -105,7 +106,15 @@ void OptionsPanel::refresh() {
   setText(sensitivityText, fmt::format("Mouse {:.1f}", v.mouseSensitivity));
   setText(invertText, v.invertLook ? "Invert look: on" : "Invert look: off");
   setText(windowText, v.fullscreen ? "Fullscreen" : fmt::format("Window {} x {}", v.windowWidth, v.windowHeight));
-  setText(bindingsText, keyBindingsText(world().service<Input>()));
+  const std::vector<ShownBinding> bindings = shownKeyBindings(world().service<Input>());
+  const std::size_t split = bindingsText2.get() ? (bindings.size() + 1) / 2 : bindings.size();
+  auto lines = [&](std::size_t from, std::size_t to) {
+    std::string out;
+    for (std::size_t i = from; i < to; ++i) out += (out.empty() ? "" : "\n") + bindings[i].action + ": " + bindings[i].keys;
+    return out;
+  };
+  setText(bindingsText, lines(0, split));
+  setText(bindingsText2, lines(split, bindings.size()));
 }
 
 }  // namespace sv::game

@@ -27,6 +27,7 @@ class OptionsPanel : public Behaviour {
   Ref<Text> invertText;
   Ref<Text> windowText;
   Ref<Text> bindingsText;
+  Ref<Text> bindingsText2;  // when set, the second half of the bindings (a second column)
 
   void OnBtnOptions();
   void OnBtnOptionsClose();

@@ -169,13 +169,14 @@ def canvas(level, mission):
         obj("Money", [comp("Text", text="0", anchor=[0.5, 0.94], size=[200, 40], fontSize=24,
                            color=[1, 0.85, 0.3, 1], bold=True, alignment="MiddleCenter")]),
         obj("Messages"),
-        obj("PauseMenu", [comp("Image", anchor=[0.5, 0.5], size=[420, 420], color=[0, 0, 0, 0.65]),
-                          nav("Canvas/PauseMenu", ["Resume", "Restart", "Stats", "Menu"])], [
+        obj("PauseMenu", [comp("Image", anchor=[0.5, 0.5], size=[420, 500], color=[0, 0, 0, 0.65]),
+                          nav("Canvas/PauseMenu", ["Resume", "Restart", "Stats", "Menu", "Options"])], [
             label("Title", "Paused", [0.5, 0.72], [300, 60], 36),
             button("Resume", "Resume", [0.5, 0.6], [260, 56], [call("MAIN", "SetPause")]),
             button("Restart", "Restart", [0.5, 0.5], [260, 56], [call("MAIN", "OnRestartBtn")]),
             button("Stats", "Statistics", [0.5, 0.4], [260, 56], [call("MAIN", "OnBtnStatistic", True)]),
             button("Menu", "Menu", [0.5, 0.3], [260, 56], [call("MAIN", "OnMenuBtn")]),
+            button("Options", "Options", [0.5, 0.2], [260, 56], [call("Canvas/Options", "OnBtnOptions")]),
         ], active=False),
         obj("StatisticsPanel", [comp("Image", anchor=[0.5, 0.5], size=[640, 420], color=[0, 0, 0, 0.7]),
                                 nav("Canvas/StatisticsPanel", ["Back"])], [
@@ -195,13 +196,14 @@ def canvas(level, mission):
     if mission:
         children += [
             # The mission GUI's pause menu: its children are switched, the panel stays on.
-            obj("MissionPause", [nav("Canvas/MissionPause", ["Resume", "Restart", "Stats", "Menu"])], [
-                obj("Back", [comp("Image", anchor=[0.5, 0.5], size=[420, 420], color=[0, 0, 0, 0.65])], active=False),
+            obj("MissionPause", [nav("Canvas/MissionPause", ["Resume", "Restart", "Stats", "Menu", "Options"])], [
+                obj("Back", [comp("Image", anchor=[0.5, 0.5], size=[420, 500], color=[0, 0, 0, 0.65])], active=False),
                 label("Title", "Mission paused", [0.5, 0.72], [360, 60], 34),
                 button("Resume", "Resume", [0.5, 0.6], [260, 56], [call("GUIController", "SetPause")]),
                 button("Restart", "Restart", [0.5, 0.5], [260, 56], leave + [call("MAIN", "OnRestartBtn")]),
                 button("Stats", "Statistics", [0.5, 0.4], [260, 56], [call("MAIN", "OnBtnStatistic", True)]),
                 button("Menu", "Menu", [0.5, 0.3], [260, 56], leave + [call("MAIN", "OnMenuBtn")]),
+                button("Options", "Options", [0.5, 0.2], [260, 56], [call("Canvas/Options", "OnBtnOptions")]),
             ]),
             obj("TimeIsOut", [comp("Image", anchor=[0.5, 0.5], size=[420, 300], color=[0.3, 0, 0, 0.75]),
                               nav("Canvas/TimeIsOut", ["Retry", "Menu"])], [
@@ -215,6 +217,8 @@ def canvas(level, mission):
         # Children of the pause menu start hidden; the mission GUI shows them together.
         for c in children[-3]["children"]:
             c["active"] = False
+    # The player's options, opened from the pause menu, over everything else.
+    children.append({"template": "ui/options"})
     return obj("Canvas", [comp("Canvas", referenceHeight=720)], children)
 
 

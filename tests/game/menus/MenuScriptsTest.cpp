@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "game/economy/SettingKeys.hpp"
 #include "game/menus/BuildLinks.hpp"
 #include "game/menus/StoreLinks.hpp"
 #include "platform/audio/Audio.hpp"
@@ -14,6 +15,7 @@
 #include "platform/scene/SceneFiles.hpp"
 #include "platform/services/PlayerOptions.hpp"
 #include "platform/services/Services.hpp"
+#include "platform/storage/StoredSettings.hpp"
 
 namespace sv::game {
 namespace {
@@ -37,14 +39,24 @@ void runScript(MenuRun& run, const std::string& scene, const std::string& script
   run.failures = runner.run({});
 }
 
-TEST(MenuScripts, FromTheSplashThroughAHuntAndBackToTheExitConfirmation) {
+TEST(MenuScripts, FromTheSplashThroughAHuntTheGarageAndADrivingLevelToTheExitConfirmation) {
   MenuRun run;
   runScript(run, "splash", "menu-flow.sim");
   EXPECT_EQ(run.failures, 0) << run.out.str();
   EXPECT_TRUE(run.world.quitRequested()) << "the exit confirmation quits";
   EXPECT_EQ(run.world.scenes().current(), "menu");
-  // splash, menu, preview, hunt, hunt again, menu, garage, menu
-  EXPECT_EQ(run.world.scenes().loadCount(), 8);
+  // splash, menu, preview, hunt, hunt again, menu, garage, menu, preview, the course, menu
+  EXPECT_EQ(run.world.scenes().loadCount(), 11);
+  const std::string log = run.out.str();
+  std::size_t at = 0;
+  for (const char* scene : {"splash", "menu", "preview", "hunt", "hunt", "menu", "garage", "menu", "preview",
+                            "drive-course", "menu"}) {
+    at = log.find("scene \"" + std::string(scene) + "\" loaded", at);
+    ASSERT_NE(at, std::string::npos) << scene << " in\n" << log;
+    ++at;
+  }
+  // The level chosen in the menu is the one the preview loaded, and stays chosen.
+  EXPECT_EQ(storedSettings(run.world).getInt(keys::playerLevel, -1), 1);
   // The music volume is kept and in the mix.
   EXPECT_FLOAT_EQ(run.world.service<PlayerOptions>().values().musicVolume, 0.7f);
   EXPECT_FLOAT_EQ(run.world.service<Audio>().musicVolume(), 0.7f);
