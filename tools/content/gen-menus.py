@@ -69,8 +69,9 @@ def splash():
             image("Logo", [0.5, 0.55], [640, 320], [1, 1, 1, 0], texture="logo",
                   extra=[{"type": "ScreenFader", "nextLevelName": "menu"}]),
         ]},
-        # The saved-data migration runs here, at every start of the game.
-        {"name": "Patches"},
+        # The saved-data migration runs here, at every start of the game. The version code
+        # goes up by one with every release.
+        {"name": "Patches", "components": [{"type": "Patches", "newVersionCode": 1}]},
     ]}
 
 def menu():

@@ -55,6 +55,8 @@ TEST(MenuScripts, FromTheSplashThroughAHuntTheGarageAndADrivingLevelToTheExitCon
     ASSERT_NE(at, std::string::npos) << scene << " in\n" << log;
     ++at;
   }
+  // The splash recorded this build.
+  EXPECT_EQ(storedSettings(run.world).getInt(keys::versionCode, -1), 1);
   // The level chosen in the menu is the one the preview loaded, and stays chosen.
   EXPECT_EQ(storedSettings(run.world).getInt(keys::playerLevel, -1), 1);
   // The music volume is kept and in the mix.
