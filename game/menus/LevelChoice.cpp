@@ -41,8 +41,7 @@ void LevelChoice::ChooseLevel(int index) {
 }
 
 void LevelChoice::show() {
-  if (Text* text = label.get())
-    text->text = titles.empty() ? std::string() : titles[static_cast<std::size_t>(current)];
+  if (Text* text = label.get()) text->text = titles.empty() ? std::string() : titles[static_cast<std::size_t>(current)];
 }
 
 }  // namespace sv::game

@@ -61,9 +61,7 @@ void OptionsPanel::OnBtnOptionsClose() {
   if (GameObject* p = panel.get()) p->setActive(false);
 }
 
-void OptionsPanel::ChangeMusicVolume(float delta) {
-  SetMusicVolume(options().values().musicVolume + delta);
-}
+void OptionsPanel::ChangeMusicVolume(float delta) { SetMusicVolume(options().values().musicVolume + delta); }
 
 void OptionsPanel::SetMusicVolume(float volume) {
   options().setMusicVolume(roundedTo100th(volume));
@@ -94,7 +92,8 @@ void OptionsPanel::NextWindowSize() {
   const OptionValues& v = options().values();
   std::size_t next = 0;
   for (std::size_t i = 0; i < kWindowSizes.size(); ++i)
-    if (kWindowSizes[i][0] == v.windowWidth && kWindowSizes[i][1] == v.windowHeight) next = (i + 1) % kWindowSizes.size();
+    if (kWindowSizes[i][0] == v.windowWidth && kWindowSizes[i][1] == v.windowHeight)
+      next = (i + 1) % kWindowSizes.size();
   options().setWindowSize(kWindowSizes[next][0], kWindowSizes[next][1]);
   refresh();
 }
@@ -110,7 +109,8 @@ void OptionsPanel::refresh() {
   const std::size_t split = bindingsText2.get() ? (bindings.size() + 1) / 2 : bindings.size();
   auto lines = [&](std::size_t from, std::size_t to) {
     std::string out;
-    for (std::size_t i = from; i < to; ++i) out += (out.empty() ? "" : "\n") + bindings[i].action + ": " + bindings[i].keys;
+    for (std::size_t i = from; i < to; ++i)
+      out += (out.empty() ? "" : "\n") + bindings[i].action + ": " + bindings[i].keys;
     return out;
   };
   setText(bindingsText, lines(0, split));

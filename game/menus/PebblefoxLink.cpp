@@ -10,8 +10,6 @@ SV_REGISTER_COMPONENT(PebblefoxLink)
 
 void PebblefoxLink::describe(Describe<PebblefoxLink>&) {}
 
-void PebblefoxLink::onTap() {
-  openLink(world(), storeAddress("/store/apps/developer", buildLinks::developerName));
-}
+void PebblefoxLink::onTap() { openLink(world(), storeAddress("/store/apps/developer", buildLinks::developerName)); }
 
 }  // namespace sv::game

@@ -10,8 +10,8 @@ namespace sv::game {
 
 bool sceneAvailable(World& world, const std::string& name) {
   if (!name.empty() && world.scenes().known(name)) return true;
-  Log::warning(fmt::format("Scene \"{}\" not found, staying in \"{}\"", printable(name),
-                           printable(world.scenes().current())));
+  Log::warning(
+      fmt::format("Scene \"{}\" not found, staying in \"{}\"", printable(name), printable(world.scenes().current())));
   return false;
 }
 

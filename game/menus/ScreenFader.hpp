@@ -22,8 +22,8 @@ class ScreenFader : public Behaviour {
  public:
   // Designer fields.
   float fadeSpeed = 1.5f;
-  float showLogoDelay = 5.f;   // seconds of scaled time from creation to the fade-out
-  std::string nextLevelName;   // empty: fade out and stay
+  float showLogoDelay = 5.f;  // seconds of scaled time from creation to the fade-out
+  std::string nextLevelName;  // empty: fade out and stay
   // Both ends are white; only the alpha differs (8-bit components in the fade).
   Color colorWhite{1.f, 1.f, 1.f, 0.f};
   Color colorBlack{1.f, 1.f, 1.f, 1.f};

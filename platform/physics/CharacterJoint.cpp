@@ -38,7 +38,8 @@ void CharacterJoint::start() {
   Rigidbody* other = connectedBody.get();
   if (!own || !other || own == other || !own->bulletBody() || !other->bulletBody()) {
     Log::write(LogLevel::Warning, "physics",
-               "CharacterJoint on " + World::pathOf(gameObject()) + " needs a Rigidbody on its object and another as connectedBody");
+               "CharacterJoint on " + World::pathOf(gameObject()) +
+                   " needs a Rigidbody on its object and another as connectedBody");
     return;
   }
   own_ = own;

@@ -29,9 +29,9 @@ class CharacterJoint final : public Behaviour {
 
   // Designer fields.
   Ref<Rigidbody> connectedBody;
-  Vec3 anchor{0.f};          // in this object's space
-  float swingLimit = 40.f;   // degrees, 0..180
-  float twistLimit = 20.f;   // degrees, 0..180
+  Vec3 anchor{0.f};         // in this object's space
+  float swingLimit = 40.f;  // degrees, 0..180
+  float twistLimit = 20.f;  // degrees, 0..180
 
   // Whether the Bullet joint exists and holds the two bodies.
   bool jointed() const { return constraint_ != nullptr; }

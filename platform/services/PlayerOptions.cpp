@@ -40,10 +40,10 @@ OptionValues PlayerOptions::clamped(OptionValues v) {
 }
 
 std::string PlayerOptions::toJson(const OptionValues& v) {
-  nlohmann::json j{{"musicVolume", v.musicVolume},     {"effectsVolume", v.effectsVolume},
-                   {"mouseSensitivity", v.mouseSensitivity}, {"invertLook", v.invertLook},
-                   {"fullscreen", v.fullscreen},       {"windowWidth", v.windowWidth},
-                   {"windowHeight", v.windowHeight}};
+  nlohmann::json j{
+      {"musicVolume", v.musicVolume},  {"effectsVolume", v.effectsVolume}, {"mouseSensitivity", v.mouseSensitivity},
+      {"invertLook", v.invertLook},    {"fullscreen", v.fullscreen},       {"windowWidth", v.windowWidth},
+      {"windowHeight", v.windowHeight}};
   return j.dump(2) + "\n";
 }
 

@@ -23,7 +23,7 @@ struct OptionValues {
   float mouseSensitivity = 1.f;  // 0.1..5, a factor on the pointer's travel
   bool invertLook = false;       // the pointer's vertical travel turns the other way
   bool fullscreen = false;
-  int windowWidth = 1280;        // 160..16384, the windowed size
+  int windowWidth = 1280;  // 160..16384, the windowed size
   int windowHeight = 720;
   bool operator==(const OptionValues&) const = default;
 };

@@ -49,12 +49,14 @@ TEST(MenuScripts, FromTheSplashThroughAHuntTheGarageAndADrivingLevelToTheExitCon
   EXPECT_EQ(run.world.scenes().loadCount(), 11);
   const std::string log = run.out.str();
   std::size_t at = 0;
-  for (const char* scene : {"splash", "menu", "preview", "hunt", "hunt", "menu", "garage", "menu", "preview",
-                            "drive-course", "menu"}) {
+  for (const char* scene :
+       {"splash", "menu", "preview", "hunt", "hunt", "menu", "garage", "menu", "preview", "drive-course", "menu"}) {
     at = log.find("scene \"" + std::string(scene) + "\" loaded", at);
     ASSERT_NE(at, std::string::npos) << scene << " in\n" << log;
     ++at;
   }
+  // The splash recorded this build.
+  EXPECT_EQ(storedSettings(run.world).getInt(keys::versionCode, -1), 1);
   // The level chosen in the menu is the one the preview loaded, and stays chosen.
   EXPECT_EQ(storedSettings(run.world).getInt(keys::playerLevel, -1), 1);
   // The music volume is kept and in the mix.
@@ -69,11 +71,10 @@ TEST(MenuScripts, LinkButtonsOpenExactlyTheComposedAddresses) {
   EXPECT_EQ(run.failures, 0) << run.out.str();
   const std::string details = storeOrigin() + "/store/apps/details?id=";
   EXPECT_EQ(run.world.service<Services>().urls().opened(),
-            (std::vector<std::string>{details + escapeQueryValue(buildLinks::bundleIdentifier),
-                                      "https://groups.example.org/savanna?from=menu",
-                                      details + "savanna%20hunt%26ref%3Dx%23top",
-                                      storeOrigin() + "/store/apps/developer?id=" +
-                                          escapeQueryValue(buildLinks::developerName)}));
+            (std::vector<std::string>{
+                details + escapeQueryValue(buildLinks::bundleIdentifier),
+                "https://groups.example.org/savanna?from=menu", details + "savanna%20hunt%26ref%3Dx%23top",
+                storeOrigin() + "/store/apps/developer?id=" + escapeQueryValue(buildLinks::developerName)}));
   EXPECT_EQ(run.log.count("Social Group Link not defined"), 1u);
   EXPECT_EQ(run.log.count("Social Group Link 2 not defined"), 1u);
   EXPECT_EQ(run.log.count("Link refused (not http or https): file:///etc/passwd"), 1u);

@@ -308,9 +308,9 @@ TEST_F(Menu, LinksOpenTheComposedAddressesAndUndefinedOnesOnlyLog) {
   for (auto op : {&MainMenuController::OnBtnRate, &MainMenuController::OnBtnJoin, &MainMenuController::OnBtnJoin2,
                   &MainMenuController::OnBtnGame1, &MainMenuController::OnBtnGame2})
     (menu->*op)();
-  EXPECT_EQ(opened(), (std::vector<std::string>{
-                          storeOrigin() + "/store/apps/details?id=org.savanna.hunt%26x%3D1%20%232",
-                          "https://groups.example.org/savanna", "http://games.example.org/two"}));
+  EXPECT_EQ(opened(),
+            (std::vector<std::string>{storeOrigin() + "/store/apps/details?id=org.savanna.hunt%26x%3D1%20%232",
+                                      "https://groups.example.org/savanna", "http://games.example.org/two"}));
   EXPECT_EQ(log.count("Link refused (not http or https): file:///etc/passwd"), 1u);
   EXPECT_EQ(log.count("Link refused (not http or https): javascript:alert(1)"), 1u);
 }
@@ -370,7 +370,8 @@ TEST(PlayerOptionsFile, ChangesAreWrittenAtOnceAndReadBackClamped) {
     EXPECT_TRUE(o.values().invertLook);
   }
   {
-    std::ofstream(file) << R"({"musicVolume": -3, "effectsVolume": "loud", "windowWidth": 99999999999999, "fullscreen": true})";
+    std::ofstream(file)
+        << R"({"musicVolume": -3, "effectsVolume": "loud", "windowWidth": 99999999999999, "fullscreen": true})";
     OptionValues v;
     std::string error;
     std::ifstream in(file);
@@ -397,7 +398,8 @@ TEST_F(Flow, OptionsPanelChangesTakeEffectInTheMixAtOnce) {
   musicSource->music = true;
   GameObject* shot = world.createObject("Shot");
   auto* shotSource = shot->addComponent<AudioSource>();
-  for (AudioSource* s : {musicSource, shotSource}) s->clip = std::make_shared<AudioClip>("tone", 48000, 1, std::vector<float>(48000, 0.1f));
+  for (AudioSource* s : {musicSource, shotSource})
+    s->clip = std::make_shared<AudioClip>("tone", 48000, 1, std::vector<float>(48000, 0.1f));
   GameObject* panelObject = world.createObject("Options");
   GameObject* panel = world.createObject("Panel", &panelObject->transform());
   panel->setActive(false);
@@ -416,8 +418,7 @@ TEST_F(Flow, OptionsPanelChangesTakeEffectInTheMixAtOnce) {
   std::vector<AudioVoice> voices;
   world.service<Audio>().voices(voices);
   ASSERT_EQ(voices.size(), 2u);
-  for (const AudioVoice& v : voices)
-    EXPECT_FLOAT_EQ(v.volume, v.source == musicSource->objectId() ? 0.7f : 0.5f);
+  for (const AudioVoice& v : voices) EXPECT_FLOAT_EQ(v.volume, v.source == musicSource->objectId() ? 0.7f : 0.5f);
   options->OnBtnOptionsClose();
   EXPECT_FALSE(panel->activeSelf());
 }

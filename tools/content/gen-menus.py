@@ -1,0 +1,149 @@
+#!/usr/bin/env python3
+"""Writes the scene flow's scenes and the options panel: content/scenes/splash.json,
+menu.json, preview.json and content/templates/ui/options.json.
+
+Run from the repository root after changing it, and commit what it writes:
+    python3 tools/content/gen-menus.py
+Adding a level: its scene name in preview()'s levels and its title in menu()'s LevelChoice
+titles, at the same place in both."""
+import json
+import os
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'content')
+
+def text(name, s, anchor, size, font=24, color=None, bold=False, align="MiddleCenter", active=True):
+    c = {"type": "Text", "text": s, "anchor": anchor, "size": size, "fontSize": font}
+    if color: c["color"] = color
+    if bold: c["bold"] = True
+    if align: c["alignment"] = align
+    o = {"name": name, "components": [c]}
+    if not active: o["active"] = False
+    return o
+
+def image(name, anchor, size, color, texture=None, extra=None, children=None, active=True):
+    c = {"type": "Image", "anchor": anchor, "size": size, "color": color}
+    if texture: c["texture"] = texture
+    o = {"name": name, "components": [c] + (extra or [])}
+    if children: o["children"] = children
+    if not active: o["active"] = False
+    return o
+
+def button(name, label, anchor, size, calls, font=22, extra=None, color=(0.1, 0.08, 0.05, 0.75)):
+    b = {"type": "Button", "onClick": [dict(target=t, method=m, **({"argument": a} if a is not None else {})) for t, m, a in calls]}
+    return image(name, anchor, size, list(color), extra=[b] + (extra or []),
+                 children=[text("Label", label, anchor, size, font=font, color=[1, 0.98, 0.93, 1])])
+
+def options_template():
+    # The panel's controls all talk to the OptionsPanel on the template's root.
+    T = "Options"
+    rows = []
+    def row(y, name, label_field, minus, plus):
+        items = [text(name, "", [0.5, y], [300, 40], font=24, color=[1, 1, 1, 1])]
+        if minus:
+            items.append(button(name + "Down", "-", [0.3, y], [60, 44], [(T, minus[0], minus[1])], font=28))
+        if plus:
+            items.append(button(name + "Up", "+", [0.7, y], [60, 44], [(T, plus[0], plus[1])], font=28))
+        return items
+    children = [text("Title", "Options", [0.5, 0.87], [400, 50], font=34, bold=True, color=[1, 0.85, 0.5, 1])]
+    children += row(0.76, "Music", "musicText", ("ChangeMusicVolume", -0.1), ("ChangeMusicVolume", 0.1))
+    children += row(0.68, "Effects", "effectsText", ("ChangeEffectsVolume", -0.1), ("ChangeEffectsVolume", 0.1))
+    children += row(0.60, "Mouse", "sensitivityText", ("ChangeMouseSensitivity", -0.1), ("ChangeMouseSensitivity", 0.1))
+    children += [button("Invert", "", [0.5, 0.52], [300, 44], [(T, "ToggleInvertLook", None)], font=22),
+                 button("Fullscreen", "Fullscreen / window", [0.38, 0.44], [250, 44], [(T, "ToggleFullscreen", None)], font=20),
+                 button("WindowSize", "", [0.62, 0.44], [250, 44], [(T, "NextWindowSize", None)], font=20),
+                 text("Bindings", "", [0.3, 0.2], [500, 270], font=14, color=[0.9, 0.9, 0.9, 1], align="UpperLeft"),
+                 text("Bindings2", "", [0.7, 0.2], [500, 270], font=14, color=[0.9, 0.9, 0.9, 1], align="UpperLeft"),
+                 button("Close", "Close", [0.5, 0.06], [200, 44], [(T, "OnBtnOptionsClose", None)], font=24)]
+    # The invert and window buttons show their state in their own label.
+    panel = image("Panel", [0.5, 0.5], [4000, 4000], [0.07, 0.06, 0.05, 1], children=children, active=False)
+    return {"name": T, "components": [{"type": "OptionsPanel", "panel": T + "/Panel",
+                                        "musicText": T + "/Panel/Music", "effectsText": T + "/Panel/Effects",
+                                        "sensitivityText": T + "/Panel/Mouse", "invertText": T + "/Panel/Invert/Label",
+                                        "windowText": T + "/Panel/WindowSize/Label", "bindingsText": T + "/Panel/Bindings", "bindingsText2": T + "/Panel/Bindings2"}],
+            "children": [panel]}
+
+def splash():
+    return {"objects": [
+        {"name": "Canvas", "components": [{"type": "Canvas", "referenceHeight": 720}], "children": [
+            image("Background", [0.5, 0.5], [4000, 4000], [0.08, 0.06, 0.04, 1]),
+            image("Logo", [0.5, 0.55], [640, 320], [1, 1, 1, 0], texture="logo",
+                  extra=[{"type": "ScreenFader", "nextLevelName": "menu"}]),
+        ]},
+        # The saved-data migration runs here, at every start of the game. The version code
+        # goes up by one with every release.
+        {"name": "Patches", "components": [{"type": "Patches", "newVersionCode": 1}]},
+    ]}
+
+def menu():
+    M = "Menu"
+    C = "Canvas"
+    buttons = [
+        button("Start", "Start", [0.5, 0.62], [320, 64], [(M, "OnStartBtn", None)], font=30),
+        button("PreviousLevel", "<", [0.33, 0.52], [56, 50], [(M, "OnBtnPreviousLevel", None)], font=28),
+        button("NextLevel", ">", [0.67, 0.52], [56, 50], [(M, "OnBtnNextLevel", None)], font=28),
+        button("Garage", "Garage", [0.5, 0.42], [320, 56], [(M, "OnGarageBtn", None)]),
+        button("OptionsBtn", "Options", [0.5, 0.33], [320, 56], [(C + "/Options", "OnBtnOptions", None)]),
+        button("Exit", "Exit", [0.5, 0.24], [320, 56], [(M, "OnExitBtn", None)], extra=[{"type": "EscapeButton"}]),
+        button("Rate", "Rate the game", [0.14, 0.10], [220, 48], [(M, "OnBtnRate", None)], font=18),
+        button("Join", "Our group", [0.32, 0.10], [180, 48], [(M, "OnBtnJoin", None)], font=18),
+        button("Join2", "Second group", [0.5, 0.10], [180, 48], [(M, "OnBtnJoin2", None)], font=18),
+        button("Game1", "More game 1", [0.68, 0.10], [180, 48], [(M, "OnBtnGame1", None)], font=18),
+        button("Game2", "More game 2", [0.86, 0.10], [180, 48], [(M, "OnBtnGame2", None)], font=18),
+        button("Leaderboards", "Leaderboards", [0.86, 0.90], [200, 44], [(M, "OpenLeadBoard", None)], font=18),
+        button("Achievements", "Achievements", [0.14, 0.90], [200, 44], [(M, "OpenAchiv", None)], font=18),
+    ]
+    exit_panel = image("ExitPanel", [0.5, 0.5], [560, 280], [0.07, 0.06, 0.05, 1], active=False, children=[
+        text("Question", "Leave the savanna?", [0.5, 0.56], [480, 50], font=30, color=[1, 1, 1, 1]),
+        button("Yes", "Exit", [0.42, 0.44], [160, 54], [(M, "OnBtnExitOk", None)]),
+        button("No", "Stay", [0.58, 0.44], [160, 54], [(M, "OnBtnExitCancel", None)]),
+    ])
+    return {"objects": [
+        {"name": "Canvas", "components": [{"type": "Canvas", "referenceHeight": 720}], "children": [
+            image("Background", [0.5, 0.5], [4000, 4000], [0.16, 0.11, 0.05, 1]),
+            image("Logo", [0.5, 0.86], [280, 140], [1, 1, 1, 1], texture="logo", extra=[{"type": "PebblefoxLink"}]),
+            text("Title", "SAVANNA", [0.5, 0.72], [500, 60], font=44, bold=True, color=[1, 0.85, 0.5, 1]),
+            text("Level", "", [0.5, 0.52], [300, 50], font=26, color=[1, 1, 1, 1]),
+        ] + buttons + [
+            text("Loading", "Loading...", [0.5, 0.5], [400, 60], font=36, color=[1, 1, 1, 1], active=False),
+            exit_panel,
+            {"template": "ui/options"},
+        ]},
+        {"name": M, "components": [
+            {"type": "MainMenuController", "playLevelName": "preview", "garageLevelName": "garage",
+             "loadingLbl": "Canvas/Loading", "exitPanel": "Canvas/ExitPanel"},
+            # The menu offers the levels of the preview scene's list, in its order.
+            {"type": "LevelChoice", "titles": ["Hunt", "Checkpoint course", "Gold run", "Gate race"], "label": "Canvas/Level"},
+            {"type": "Utils"},
+            {"type": "AdsPeriodically", "timeToShowAds": 180},
+        ]},
+        {"name": "Social", "components": [{"type": "SocialInstance"}]},
+        {"name": "Social2", "components": [{"type": "Social2"}]},
+    ]}
+
+def preview():
+    return {"objects": [
+        {"name": "Canvas", "components": [{"type": "Canvas", "referenceHeight": 720}], "children": [
+            image("Background", [0.5, 0.5], [4000, 4000], [0.12, 0.09, 0.04, 1]),
+            image("Logo", [0.5, 0.6], [480, 240], [1, 1, 1, 1], texture="logo"),
+            text("Title", "Into the savanna", [0.5, 0.36], [600, 60], font=36, bold=True, color=[1, 0.85, 0.5, 1]),
+            text("Hint", "W A S D move and drive, the mouse looks and shoots, E gets in the car, Q gets out.",
+                 [0.5, 0.26], [900, 40], font=20, color=[0.9, 0.9, 0.9, 1]),
+        ]},
+        {"name": "Preview", "components": [
+            # One scene name per level; the menu's LevelChoice lists their titles in this order.
+            {"type": "PreviewSceneController", "levels": ["hunt", "drive-course", "drive-laps", "drive-race"]},
+            {"type": "AdsRunAtStart"},
+        ]},
+    ]}
+
+def dump(path, obj):
+    with open(path, 'w') as f:
+        json.dump(obj, f, indent=1)
+        f.write('\n')
+
+
+os.makedirs(ROOT + '/templates/ui', exist_ok=True)
+dump(ROOT + '/templates/ui/options.json', options_template())
+dump(ROOT + '/scenes/splash.json', splash())
+dump(ROOT + '/scenes/menu.json', menu())
+dump(ROOT + '/scenes/preview.json', preview())
