@@ -9,6 +9,7 @@
 #include "game/economy/Utilities.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/Register.hpp"
+#include "platform/core/World.hpp"
 #include "platform/ui/Text.hpp"
 
 namespace sv::game {

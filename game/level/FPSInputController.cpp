@@ -1,6 +1,7 @@
 #include "game/level/FPSInputController.hpp"
 
 #include "platform/core/Register.hpp"
+#include "platform/core/World.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/weapons/FirstPersonController.hpp"
 #include "platform/weapons/GunHolder.hpp"

@@ -8,6 +8,7 @@
 #include "game/economy/PlayerMoney.hpp"
 #include "platform/storage/StoredSettings.hpp"
 #include "platform/audio/AudioSource.hpp"
+#include "platform/core/Content.hpp"
 #include "platform/core/World.hpp"
 #include "platform/storage/Digest.hpp"
 #include "platform/ui/Text.hpp"

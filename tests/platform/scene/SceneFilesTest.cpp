@@ -7,6 +7,7 @@
 
 #include "platform/core/Log.hpp"
 #include "platform/core/Register.hpp"
+#include "platform/core/World.hpp"
 #include "platform/scene/SceneFiles.hpp"
 #include "platform/scene/StateDump.hpp"
 
