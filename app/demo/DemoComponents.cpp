@@ -18,7 +18,7 @@ void Beacon::describe(Describe<Beacon>& d) {
   d.field("flashes", &Beacon::flashes)
       .field("interval", &Beacon::interval)
       .field("listener", &Beacon::listener)
-      .field("flashed", &Beacon::flashed)
+      .state("flashed", &Beacon::flashed)
       .method("Announce", &Beacon::Announce)
       .routine("Flash", &Beacon::Flash);
 }
@@ -40,7 +40,7 @@ Routine Beacon::Flash(int count) {
 }
 
 void Greeter::describe(Describe<Greeter>& d) {
-  d.field("greeting", &Greeter::greeting).field("greeted", &Greeter::greeted).method("Greet", &Greeter::Greet);
+  d.field("greeting", &Greeter::greeting).state("greeted", &Greeter::greeted).method("Greet", &Greeter::Greet);
 }
 
 void Greeter::Greet(std::string who) {
