@@ -3,6 +3,8 @@
 #include "platform/core/Log.hpp"
 #include "platform/core/Register.hpp"
 #include "platform/core/World.hpp"
+#include "platform/ui/GUIText.hpp"
+#include "platform/ui/TextMesh.hpp"
 
 namespace sv::demo {
 
@@ -35,6 +37,8 @@ Routine Beacon::Flash(int count) {
     co_await wait::seconds(interval);
     ++flashed;
     Log::info("Flash " + std::to_string(i));
+    // In a window the flashes show on the beacon's own label, when it has one.
+    if (TextMesh* label = getComponent<TextMesh>()) label->text = "Flash " + std::to_string(i);
   }
   if (GameObject* who = listener.get()) world().sendMessage(*who, "Greet", std::string("beacon"));
 }
@@ -46,6 +50,7 @@ void Greeter::describe(Describe<Greeter>& d) {
 void Greeter::Greet(std::string who) {
   ++greeted;
   Log::info(greeting + ", " + who + "!");
+  if (GUIText* line = getComponent<GUIText>()) line->text = greeting + ", " + who + "!";
 }
 
 }  // namespace sv::demo
