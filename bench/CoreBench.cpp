@@ -9,6 +9,7 @@
 
 #include "bench/Timing.hpp"
 #include "platform/core/Register.hpp"
+#include "platform/core/World.hpp"
 
 namespace sv::bench {
 

@@ -19,6 +19,7 @@
 #include "bench/Timing.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/core/Register.hpp"
+#include "platform/core/World.hpp"
 #include "platform/physics/BoxCollider.hpp"
 #include "platform/physics/Physics.hpp"
 #include "platform/physics/Rigidbody.hpp"

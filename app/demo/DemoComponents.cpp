@@ -2,6 +2,9 @@
 
 #include "platform/core/Log.hpp"
 #include "platform/core/Register.hpp"
+#include "platform/core/World.hpp"
+#include "platform/ui/GUIText.hpp"
+#include "platform/ui/TextMesh.hpp"
 
 namespace sv::demo {
 
@@ -17,7 +20,7 @@ void Beacon::describe(Describe<Beacon>& d) {
   d.field("flashes", &Beacon::flashes)
       .field("interval", &Beacon::interval)
       .field("listener", &Beacon::listener)
-      .field("flashed", &Beacon::flashed)
+      .state("flashed", &Beacon::flashed)
       .method("Announce", &Beacon::Announce)
       .routine("Flash", &Beacon::Flash);
 }
@@ -34,17 +37,20 @@ Routine Beacon::Flash(int count) {
     co_await wait::seconds(interval);
     ++flashed;
     Log::info("Flash " + std::to_string(i));
+    // In a window the flashes show on the beacon's own label, when it has one.
+    if (TextMesh* label = getComponent<TextMesh>()) label->text = "Flash " + std::to_string(i);
   }
   if (GameObject* who = listener.get()) world().sendMessage(*who, "Greet", std::string("beacon"));
 }
 
 void Greeter::describe(Describe<Greeter>& d) {
-  d.field("greeting", &Greeter::greeting).field("greeted", &Greeter::greeted).method("Greet", &Greeter::Greet);
+  d.field("greeting", &Greeter::greeting).state("greeted", &Greeter::greeted).method("Greet", &Greeter::Greet);
 }
 
 void Greeter::Greet(std::string who) {
   ++greeted;
   Log::info(greeting + ", " + who + "!");
+  if (GUIText* line = getComponent<GUIText>()) line->text = greeting + ", " + who + "!";
 }
 
 }  // namespace sv::demo

@@ -1,7 +1,7 @@
 #pragma once
 // The sixteen kinds of animal. Stored as an int in scene files' enum names; the order is
 // fixed because statistics rows and designer values refer to the kinds by it.
-#include "platform/core/Fields.hpp"
+#include "platform/core/EnumNames.hpp"
 
 namespace sv::game {
 

@@ -13,6 +13,7 @@
 #include "platform/core/Log.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/core/Register.hpp"
+#include "platform/core/World.hpp"
 #include "platform/math/Quat.hpp"
 #include "platform/physics/CapsuleCollider.hpp"
 #include "platform/physics/Rigidbody.hpp"

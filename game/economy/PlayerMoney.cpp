@@ -10,6 +10,7 @@
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Register.hpp"
+#include "platform/core/World.hpp"
 #include "platform/ui/Text.hpp"
 
 namespace sv::game {

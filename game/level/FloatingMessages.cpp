@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Register.hpp"
+#include "platform/core/World.hpp"
 #include "platform/ui/Text.hpp"
 
 namespace sv::game {

@@ -3,7 +3,7 @@
 // keeping the texture's proportions whatever the screen's shape. Applied once, on the first
 // frame; a later change of the screen does not rescale it.
 #include "platform/core/Component.hpp"
-#include "platform/core/Fields.hpp"
+#include "platform/core/EnumNames.hpp"
 #include "platform/math/Vector.hpp"
 
 namespace sv {

@@ -11,6 +11,7 @@
 #include "game/level/FPSInputController.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Register.hpp"
+#include "platform/core/World.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/vehicle/CarCamera.hpp"

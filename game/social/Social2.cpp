@@ -1,6 +1,7 @@
 #include "game/social/Social2.hpp"
 
 #include "platform/core/Register.hpp"
+#include "platform/core/World.hpp"
 #include "platform/services/Services.hpp"
 
 namespace sv::game {

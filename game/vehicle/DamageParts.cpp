@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/core/Register.hpp"
+#include "platform/core/World.hpp"
 #include "platform/render/MeshFilter.hpp"
 
 namespace sv::game {

@@ -6,6 +6,7 @@
 #include "platform/animation/Animations.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Register.hpp"
+#include "platform/core/World.hpp"
 
 namespace sv {
 

@@ -5,6 +5,7 @@
 #include "platform/audio/Audio.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Register.hpp"
+#include "platform/core/World.hpp"
 #include "platform/math/Scalar.hpp"
 
 namespace sv {

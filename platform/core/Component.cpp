@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.hpp"
 #include "platform/core/Register.hpp"
+#include "platform/core/World.hpp"
 
 namespace sv {
 

@@ -21,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Content.hpp"
+#include "platform/core/EnumNames.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/core/Template.hpp"
 #include "platform/math/Color.hpp"
@@ -51,17 +52,6 @@ class FieldContext {
   // was expected ("a number"), so the loader words its message accordingly.
   bool reasonIsSentence = false;
 };
-
-// Enum names for designer fields: specialise with SV_ENUM_NAMES(Type, "A", "B", ...), the
-// names in the order of the enum's values starting at 0.
-template <class E>
-struct EnumNames;
-
-#define SV_ENUM_NAMES(E, ...)                                                          \
-  template <>                                                                          \
-  struct sv::EnumNames<E> {                                                            \
-    static constexpr auto names = std::to_array<std::string_view>({__VA_ARGS__});      \
-  }
 
 template <class T, class = void>
 struct FieldTraits;  // specialise for a new kind of field

@@ -1,6 +1,7 @@
 #include "platform/core/Register.hpp"
 
 #include "platform/core/Log.hpp"
+#include "platform/core/World.hpp"
 
 namespace sv::detail {
 
@@ -16,5 +17,7 @@ TypeInfo& beginType(const char* name, const TypeInfo* base) {
   }
   return TypeRegistry::add(std::move(t));
 }
+
+std::string objectPath(const GameObject& object) { return World::pathOf(object); }
 
 }  // namespace sv::detail

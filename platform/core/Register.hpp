@@ -25,7 +25,6 @@
 #include "platform/core/Fields.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/TypeInfo.hpp"
-#include "platform/core/World.hpp"
 
 namespace sv {
 
@@ -277,6 +276,11 @@ class Describe {
   TypeInfo& type_;
 };
 
+namespace detail {
+// World::pathOf, without making every registering file parse World.hpp.
+std::string objectPath(const GameObject& object);
+}  // namespace detail
+
 // References as designer fields: the object's path in the file, resolved by the loader.
 template <class T>
 void FieldTraits<Ref<T>>::read(const Ref<T>& r, Json& out) {
@@ -286,9 +290,9 @@ void FieldTraits<Ref<T>>::read(const Ref<T>& r, Json& out) {
     return;
   }
   if constexpr (std::is_same_v<T, GameObject>)
-    out = World::pathOf(*t);
+    out = detail::objectPath(*t);
   else
-    out = World::pathOf(t->gameObject());
+    out = detail::objectPath(t->gameObject());
 }
 
 template <class T>

@@ -1,6 +1,7 @@
 #pragma once
 // A capsule collider: a cylinder with half-sphere ends along `direction`, `height` from end
 // to end (caps included; never less than twice the radius), at `center`.
+#include "platform/core/EnumNames.hpp"
 #include "platform/physics/Collider.hpp"
 
 namespace sv {

@@ -13,7 +13,6 @@
 #include <memory>
 
 #include "platform/core/Component.hpp"
-#include "platform/core/Fields.hpp"
 #include "platform/math/Vector.hpp"
 #include "platform/math/Bounds.hpp"
 #include "platform/physics/fwd.hpp"

@@ -10,6 +10,7 @@
 #include "platform/core/Log.hpp"
 #include "platform/core/Register.hpp"
 #include "platform/core/Transform.hpp"
+#include "platform/core/World.hpp"
 #include "platform/physics/PhysicsImpl.hpp"
 
 namespace sv {

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "platform/core/Component.hpp"
-#include "platform/core/Fields.hpp"
+#include "platform/core/EnumNames.hpp"
 #include "platform/math/Color.hpp"
 #include "platform/math/Rect.hpp"
 #include "platform/render/Bounds.hpp"

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "platform/core/Component.hpp"
-#include "platform/core/Fields.hpp"
+#include "platform/core/EnumNames.hpp"
 #include "platform/math/Color.hpp"
 
 namespace sv {

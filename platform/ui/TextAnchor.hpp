@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/core/Fields.hpp"
+#include "platform/core/EnumNames.hpp"
 #include "platform/math/Vector.hpp"
 
 namespace sv {

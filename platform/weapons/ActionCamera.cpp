@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/Register.hpp"
+#include "platform/core/World.hpp"
 
 namespace sv {
 

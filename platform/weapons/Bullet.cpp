@@ -1,6 +1,7 @@
 #include "platform/weapons/Bullet.hpp"
 
 #include "platform/core/Register.hpp"
+#include "platform/core/World.hpp"
 #include "platform/physics/Physics.hpp"
 #include "platform/physics/RaycastHit.hpp"
 #include "platform/physics/Rigidbody.hpp"

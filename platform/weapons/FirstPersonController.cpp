@@ -6,6 +6,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/core/Register.hpp"
+#include "platform/core/World.hpp"
 #include "platform/math/Scalar.hpp"
 #include "platform/physics/CapsuleCollider.hpp"
 #include "platform/physics/Physics.hpp"

@@ -6,6 +6,7 @@
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Register.hpp"
+#include "platform/core/World.hpp"
 #include "platform/math/Quat.hpp"
 #include "platform/render/Screen.hpp"
 #include "platform/ui/Gui.hpp"

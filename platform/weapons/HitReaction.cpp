@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/Register.hpp"
+#include "platform/core/World.hpp"
 #include "platform/math/Quat.hpp"
 #include "platform/physics/RaycastHit.hpp"
 #include "platform/weapons/SelfDestruct.hpp"

@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/Register.hpp"
+#include "platform/core/World.hpp"
 
 namespace sv {
 

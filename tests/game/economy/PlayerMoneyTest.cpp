@@ -12,6 +12,7 @@
 #include "platform/storage/StoredSettings.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/core/Content.hpp"
 #include "platform/core/World.hpp"
 #include "platform/storage/Digest.hpp"
 #include "platform/ui/Text.hpp"

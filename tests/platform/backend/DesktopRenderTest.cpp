@@ -188,11 +188,12 @@ namespace {
 TEST(DesktopGame, AScriptedSessionSavesItsLastFrameAndRemembersTheWindowInTheOptions) {
   if (!displayAvailable()) GTEST_SKIP() << "no display";
   auto dir = std::filesystem::temp_directory_path() / ("savanna-desktop-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir / "content" / "scenes");
-  std::ofstream(dir / "content" / "scenes" / "empty.json") << R"({ "objects": [ { "name": "Nothing" } ] })";
+  std::filesystem::create_directories(dir);
+  // The desktop test scene: cameras (one a corner map), a light, meshes, a 3D label and
+  // screen texts, kept with the tests rather than shipped.
   DesktopOptions o;
-  o.scene = "empty";
-  o.contentDir = (dir / "content").string();
+  o.scene = "desktop-test";
+  o.contentDir = SAVANNA_SMOKE_CONTENT;
   o.script = SAVANNA_SMOKE_SCRIPT;
   o.frames = 30;
   o.width = 400;

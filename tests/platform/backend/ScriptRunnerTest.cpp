@@ -7,6 +7,7 @@
 #include "platform/backend/headless/ScriptRunner.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Register.hpp"
+#include "platform/core/World.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/scene/StateDump.hpp"
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Log.hpp"
+#include "platform/core/World.hpp"
 #include "tests/platform/core/Probe.hpp"
 
 namespace sv::test {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Log.hpp"
+#include "platform/core/World.hpp"
 #include "tests/platform/core/Probe.hpp"
 
 namespace sv::test {

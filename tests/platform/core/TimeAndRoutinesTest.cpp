@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/core/Log.hpp"
+#include "platform/core/World.hpp"
 #include "tests/platform/core/Probe.hpp"
 
 namespace sv::test {

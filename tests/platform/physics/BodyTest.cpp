@@ -10,6 +10,7 @@
 
 #include "platform/core/Log.hpp"
 #include "platform/core/Random.hpp"
+#include "platform/core/World.hpp"
 #include "platform/scene/SceneFiles.hpp"
 
 namespace sv::test {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Register.hpp"
+#include "platform/core/World.hpp"
 #include "platform/physics/BoxCollider.hpp"
 #include "platform/physics/CapsuleCollider.hpp"
 #include "platform/physics/Physics.hpp"

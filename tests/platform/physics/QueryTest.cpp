@@ -8,6 +8,7 @@
 #include <btBulletCollisionCommon.h>
 
 #include "platform/core/Random.hpp"
+#include "platform/core/World.hpp"
 
 namespace sv::test {
 namespace {

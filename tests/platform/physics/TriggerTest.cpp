@@ -1,6 +1,7 @@
 // Trigger contacts: which pairs report, enter/stay/exit over a contact's life, every way a
 // contact can end, and handlers that destroy or deactivate things while calls go out.
 #include "tests/platform/physics/PhysicsFixture.hpp"
+#include "platform/core/World.hpp"
 
 #include <algorithm>
 #include <array>

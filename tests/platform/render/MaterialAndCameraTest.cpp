@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/core/Content.hpp"
 #include "platform/core/World.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/MeshFilter.hpp"
@@ -12,6 +13,7 @@
 #include "platform/render/Screen.hpp"
 #include "platform/render/SpriteRenderer.hpp"
 #include "platform/scene/SceneFiles.hpp"
+#include "tests/platform/ContentFolderTest.hpp"
 
 namespace sv::test {
 namespace {
@@ -78,27 +80,7 @@ TEST(MaterialTest, NamedPropertiesKeepTheirValuesAndTheMainColourIsUnderscoreCol
   EXPECT_EQ(copy->getFloat("_Glossiness"), 0.25f);
 }
 
-class MaterialFilesTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("savanna-render-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::create_directories(dir / "materials");
-    std::filesystem::create_directories(dir / "scenes");
-    std::filesystem::create_directories(dir / "textures");
-    world.service<SceneFiles>().setContentDir(dir);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
-  void write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
-  std::string load(const std::string& sceneText) {
-    write("scenes/s.json", sceneText);
-    world.scenes().load("s");
-    world.step(0.0);
-    return world.scenes().lastError();
-  }
-  std::filesystem::path dir;
-  World world;
-};
+using MaterialFilesTest = ContentFolderTest;
 
 TEST_F(MaterialFilesTest, SceneFilesNameMaterialsMeshesAndCameraFields) {
   write("materials/Zebra.json", R"({"color": [1, 1, 1], "emission": "#100000", "floats": {"_Glossiness": 0.1}})");
@@ -157,7 +139,7 @@ TEST_F(MaterialFilesTest, TexturesAreFoundByNameWithTheSizeTheirPictureHas) {
   // The start of a PNG: signature, then the IHDR chunk with a width of 256 and a height of 128.
   const unsigned char png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
                                0, 0, 1, 0, 0, 0, 0, 128, 8, 6, 0, 0, 0};
-  std::ofstream(dir / "textures/claw.png", std::ios::binary).write(reinterpret_cast<const char*>(png), sizeof png);
+  write("textures/claw.png", std::string(reinterpret_cast<const char*>(png), sizeof png));
   write("textures/fake.png", "not a picture at all, only words");
   write("materials/Claw.json", R"({"texture": "claw", "unlit": true})");
   std::string why;

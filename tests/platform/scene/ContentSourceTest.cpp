@@ -124,6 +124,19 @@ TEST_F(ContentSourceTest, AReplacedLoadFunctionSuppliesEveryKindAndNamesCannotLe
   EXPECT_EQ(asked.size(), files.size()) << "a bad name never reaches the load function";
 }
 
+TEST_F(ContentSourceTest, ACopyOfTheShippedContentWithOneAssetChangedShowsTheChange) {
+  const auto copy = dir / "shipped";
+  std::filesystem::copy(Content::defaultRoot(), copy, std::filesystem::copy_options::recursive);
+  std::ofstream(copy / "materials/savanna-grass.json") << R"({"color": [0.1, 0.2, 0.3]})";
+  World world;
+  world.service<SceneFiles>().setContentDir(copy);
+  world.scenes().load("hunt");
+  world.step(1.0 / 60.0);
+  GameObject* grass = world.find("Ground/Grass");
+  ASSERT_NE(grass, nullptr) << world.scenes().lastError();
+  EXPECT_EQ(grass->getComponent<MeshRenderer>()->sharedMaterial()->color(), Color(0.1f, 0.2f, 0.3f));
+}
+
 TEST_F(ContentSourceTest, InstancesOfOneTemplateShareTheirClips) {
   World world;
   world.service<SceneFiles>().setContentDir(dir);

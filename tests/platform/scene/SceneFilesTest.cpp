@@ -8,8 +8,10 @@
 
 #include "platform/core/Log.hpp"
 #include "platform/core/Register.hpp"
+#include "platform/core/World.hpp"
 #include "platform/scene/SceneFiles.hpp"
 #include "platform/scene/StateDump.hpp"
+#include "tests/platform/ContentFolderTest.hpp"
 
 namespace sv::test {
 
@@ -57,28 +59,7 @@ SV_REGISTER_COMPONENT(Sample)
 
 namespace {
 
-class SceneFilesTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("savanna-scene-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir / "scenes");
-    std::filesystem::create_directories(dir / "templates");
-    world.service<SceneFiles>().setContentDir(dir);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
-  void write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
-  // Loads the scene and returns the error (empty on success).
-  std::string load(const std::string& sceneText) {
-    write("scenes/s.json", sceneText);
-    world.scenes().load("s");
-    world.step(0.0);
-    return world.scenes().lastError();
-  }
-  std::filesystem::path dir;
-  World world;
-};
+using SceneFilesTest = ContentFolderTest;
 
 TEST_F(SceneFilesTest, EveryFieldKindLoadsAndReferencesPointAnywhereInTheFile) {
   write("templates/Pebble.json", R"({"name": "Pebble", "scale": [2, 2, 2]})");
