@@ -45,7 +45,9 @@ CLI::Validator number(double min, double max = std::numeric_limits<double>::infi
         if (text.empty() || stop != end || (ec != std::errc() && ec != std::errc::result_out_of_range) ||
             std::isnan(value))
           return inQuotes(text) + " is not a number";
-        if (ec == std::errc::result_out_of_range || value < min || value > max)
+        if (ec == std::errc::result_out_of_range || std::isinf(value))
+          return inQuotes(text) + " is too large or too small a number: it must be " + rangeInWords(min, max);
+        if (value < min || value > max)
           return inQuotes(text) + " is out of range: it must be " + rangeInWords(min, max);
         return {};
       },

@@ -134,6 +134,7 @@ TEST_F(AppTest, CommandLineMistakesAreNamedAndExitTwo) {
       {{"sim", "demo", "--seconds", "abc"}, {"--seconds: \"abc\" is not a number"}},
       {{"sim", "demo", "--seconds", "-1"}, {"must be 0 or more"}},
       {{"sim", "demo", "--dt", "5"}, {"must be from 0.0001 to 1"}},
+      {{"sim", "demo", "--seconds", "inf"}, {"too large or too small", "0 or more"}},
       {{"sim", "demo", "--frames", "1.5"}, {"\"1.5\" is not a whole number"}},
       {{"sim", "demo", "--script", "/no/such/file.sim"}, {"no such file \"/no/such/file.sim\""}},
       {{"sim", "demo", "stray"}, {"\"stray\" is not an option or argument"}},
