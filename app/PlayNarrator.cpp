@@ -7,6 +7,7 @@
 #include "game/animals/Stats.hpp"
 #include "game/economy/PlayerMoney.hpp"
 #include "game/level/GameController2.hpp"
+#include "platform/core/Log.hpp"
 #include "platform/core/World.hpp"
 
 namespace sv {
@@ -20,6 +21,18 @@ std::string kindName(game::Animal animal) {
 }
 
 }  // namespace
+
+PlayNarrator::~PlayNarrator() {
+  if (sink_ >= 0) Log::removeSink(sink_);
+}
+
+void PlayNarrator::tell(std::ostream& out) {
+  out_ = &out;
+  if (sink_ < 0)
+    sink_ = Log::addSink([this](const LogLine& line) {
+      if (line.tag.empty() || line.level == LogLevel::Error) say(line.format());
+    });
+}
 
 void PlayNarrator::say(const std::string& text) {
   if (!out_) return;

@@ -21,8 +21,13 @@ namespace sv {
 class PlayNarrator final : public System {
  public:
   explicit PlayNarrator(World& world) : world_(world) {}
-  // Starts telling on out; nothing is printed before.
-  void tell(std::ostream& out) { out_ = &out; }
+  ~PlayNarrator() override;
+  PlayNarrator(const PlayNarrator&) = delete;
+  PlayNarrator& operator=(const PlayNarrator&) = delete;
+  // Starts telling on out; nothing is printed before. The game's own log lines ("The beacon
+  // is lit") are part of the story, and so are the engine's errors; its other diagnostics
+  // are not.
+  void tell(std::ostream& out);
   // The closing line: how long, kills, coins and score.
   void finish();
 
@@ -41,6 +46,7 @@ class PlayNarrator final : public System {
 
   World& world_;
   std::ostream* out_ = nullptr;
+  int sink_ = -1;
   bool watching_ = false;
   bool settling_ = false;  // a scene was built; its first frame is still to come
   int loads_ = 0;

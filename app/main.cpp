@@ -45,11 +45,13 @@ CLI::Validator number(double min, double max = std::numeric_limits<double>::infi
         if (text.empty() || stop != end || (ec != std::errc() && ec != std::errc::result_out_of_range) ||
             std::isnan(value))
           return inQuotes(text) + " is not a number";
-        if (ec == std::errc::result_out_of_range || value < min || value > max)
+        if (ec == std::errc::result_out_of_range || std::isinf(value))
+          return inQuotes(text) + " is too large or too small a number: it must be " + rangeInWords(min, max);
+        if (value < min || value > max)
           return inQuotes(text) + " is out of range: it must be " + rangeInWords(min, max);
         return {};
       },
-      "NUMBER");
+      "");
 }
 
 // A count of frames, a seed: a whole number of 0 or more.
@@ -66,7 +68,7 @@ CLI::Validator wholeNumber() {
                  std::to_string(std::numeric_limits<long long>::max());
         return {};
       },
-      "N");
+      "");
 }
 
 CLI::Validator existingFile() {
@@ -76,7 +78,7 @@ CLI::Validator existingFile() {
         if (fs::is_regular_file(path, ec)) return {};
         return fs::exists(path, ec) ? inQuotes(path) + " is not a file" : "no such file " + inQuotes(path);
       },
-      "FILE");
+      "");
 }
 
 CLI::Validator existingFolder() {
@@ -86,7 +88,7 @@ CLI::Validator existingFolder() {
         if (fs::is_directory(path, ec)) return {};
         return fs::exists(path, ec) ? inQuotes(path) + " is not a folder" : "no such folder " + inQuotes(path);
       },
-      "DIR");
+      "");
 }
 
 // A settings file named on the command line lives in a folder that exists: a mistyped
@@ -102,7 +104,7 @@ CLI::Validator settingsFile() {
                (fs::exists(folder, ec) ? " is not a folder" : " does not exist") +
                "; make it first (a settings file is never given new folders)";
       },
-      "FILE");
+      "");
 }
 
 std::string commandPath(const CLI::App* app) {
@@ -167,19 +169,30 @@ int main(int argc, char** argv) {
       "cannot be used (command line, files, scenes, scripts).");
   std::string settingsPath;
   app.add_option("--settings", settingsPath, "The stored-settings file (default: in the user's data folder)")
-      ->check(settingsFile());
+      ->check(settingsFile())
+      ->type_name("FILE");
 
   // ---- sim
   sv::SimOptions sim;
   CLI::App* simCmd = app.add_subcommand("sim", "Run a scene headless with a script of inputs and calls");
   simCmd->add_option("SCENE", sim.scene, "Scene name (content/scenes/SCENE.json)")->required();
   simCmd->add_option("--script", sim.script, "Script of timed inputs and calls (see docs/sim-scripts.md)")
-      ->check(existingFile());
-  auto* secs = simCmd->add_option("--seconds", sim.seconds, "Run this many seconds of real time")->check(number(0));
-  simCmd->add_option("--frames", sim.frames, "Run this many frames")->check(wholeNumber())->excludes(secs);
-  simCmd->add_option("--dt", sim.frameSeconds, "Real seconds per frame (default 1/60)")->check(number(1e-4, 1.0));
-  simCmd->add_option("--seed", sim.seed, "Seed of the random generator (repeatable runs)")->check(wholeNumber());
-  simCmd->add_option("--content", sim.contentDir, "The content folder")->check(existingFolder());
+      ->check(existingFile())
+      ->type_name("FILE");
+  auto* secs = simCmd->add_option("--seconds", sim.seconds, "Run this many seconds of real time")
+                   ->check(number(0))
+                   ->type_name("SECONDS");
+  simCmd->add_option("--frames", sim.frames, "Run this many frames")
+      ->check(wholeNumber())
+      ->type_name("N")
+      ->excludes(secs);
+  simCmd->add_option("--dt", sim.frameSeconds, "Real seconds per frame (default 1/60)")
+      ->check(number(1e-4, 1.0))
+      ->type_name("SECONDS");
+  simCmd->add_option("--seed", sim.seed, "Seed of the random generator (repeatable runs)")
+      ->check(wholeNumber())
+      ->type_name("N");
+  simCmd->add_option("--content", sim.contentDir, "The content folder")->check(existingFolder())->type_name("DIR");
   simCmd->add_flag("--dump", sim.dump, "Print the state of every object at the end");
   simCmd->add_flag("--print-settings", sim.printSettings, "Print every stored setting at the end");
   simCmd->add_option("--clock", sim.clock,
@@ -205,17 +218,21 @@ int main(int argc, char** argv) {
   std::string size;
   CLI::App* playCmd =
       app.add_subcommand("play", "Play the game in a window (with no display: the scene's session, told headless)");
-  playCmd->add_option("--scene", play.scene, "Scene to start in (default: the splash)");
+  playCmd->add_option("--scene", play.scene, "Scene to start in (default: the splash)")->type_name("NAME");
   playCmd->add_option("--script", play.script, "Script of inputs and calls for a scripted session")
-      ->check(existingFile());
-  playCmd->add_option("--frames", play.frames, "Stop after this many frames")->check(wholeNumber());
-  playCmd->add_option("--screenshot", play.screenshot, "Save the last frame as this PNG (with --frames)");
-  playCmd->add_option("--size", size, "Window size, WIDTHxHEIGHT, each from 160 to 16384");
-  playCmd->add_option("--profile", play.profileDir, "Folder of the stored settings (default: the user's data folder)");
-  playCmd->add_option("--content", play.contentDir, "The content folder")->check(existingFolder());
+      ->check(existingFile())
+      ->type_name("FILE");
+  playCmd->add_option("--frames", play.frames, "Stop after this many frames")->check(wholeNumber())->type_name("N");
+  playCmd->add_option("--screenshot", play.screenshot, "Save the last frame as this PNG (with --frames)")
+      ->type_name("FILE");
+  playCmd->add_option("--size", size, "Window size, WIDTHxHEIGHT, each from 160 to 16384")->type_name("WxH");
+  playCmd->add_option("--profile", play.profileDir, "Folder of the stored settings (default: the user's data folder)")
+      ->type_name("DIR");
+  playCmd->add_option("--content", play.contentDir, "The content folder")->check(existingFolder())->type_name("DIR");
   playCmd->add_option("--options", play.optionsFile,
-                      "The player's options file (default: in the user's config folder; none when scripted)");
-  playCmd->add_option("--seed", play.seed, "Seed of the random generator")->check(wholeNumber());
+                      "The player's options file (default: in the user's config folder; none when scripted)")
+      ->type_name("FILE");
+  playCmd->add_option("--seed", play.seed, "Seed of the random generator")->check(wholeNumber())->type_name("N");
   auto* full = playCmd->add_flag("--fullscreen", play.fullscreen, "Fill the screen");
   playCmd->add_flag("--windowed", play.windowed, "Play in a window")->excludes(full);
 

@@ -134,6 +134,7 @@ TEST_F(AppTest, CommandLineMistakesAreNamedAndExitTwo) {
       {{"sim", "demo", "--seconds", "abc"}, {"--seconds: \"abc\" is not a number"}},
       {{"sim", "demo", "--seconds", "-1"}, {"must be 0 or more"}},
       {{"sim", "demo", "--dt", "5"}, {"must be from 0.0001 to 1"}},
+      {{"sim", "demo", "--seconds", "inf"}, {"too large or too small", "0 or more"}},
       {{"sim", "demo", "--frames", "1.5"}, {"\"1.5\" is not a whole number"}},
       {{"sim", "demo", "--script", "/no/such/file.sim"}, {"no such file \"/no/such/file.sim\""}},
       {{"sim", "demo", "stray"}, {"\"stray\" is not an option or argument"}},
@@ -182,7 +183,7 @@ TEST_F(AppTest, ASceneThatCannotBeLoadedOrBuiltExitsTwoWithOneMessage) {
 
 // Headless play tells the session as the game saw it, not as the test log reads: from the
 // splash through the menu into a short hunt.
-TEST_F(AppTest, HeadlessPlayTellsTheHuntInTheGamesTerms) {
+TEST_F(AppTest, HeadlessPlayTellsTheSessionInTheGamesTerms) {
   Outcome hunt = savanna({"play"});
   EXPECT_EQ(hunt.status, 0) << hunt.out;
   for (const char* event : {"you left the car", "you shot a zebra dead", "you collected the zebra",
@@ -195,6 +196,11 @@ TEST_F(AppTest, HeadlessPlayTellsTheHuntInTheGamesTerms) {
   Outcome lion = savanna({"play", "--scene", "hunt", "--script", SAVANNA_SOURCE_DIR "/content/scripts/lion-attack.sim"});
   EXPECT_EQ(lion.status, 0) << lion.out;
   EXPECT_LT(lion.out.find("a lion struck you"), lion.out.find("game over")) << lion.out;
+
+  // The game's own log lines are part of the story; the script's checks are not.
+  Outcome demo = savanna({"play", "--scene", "demo"});
+  EXPECT_NE(demo.out.find("The beacon is lit"), std::string::npos) << demo.out;
+  EXPECT_EQ(demo.out.find("Beacon.flashed"), std::string::npos) << demo.out;
 
   Outcome short_ = savanna({"play", "--frames", "30"});
   EXPECT_NE(short_.out.find("played 0.5 s"), std::string::npos) << short_.out;
