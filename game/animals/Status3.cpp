@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "platform/core/Register.hpp"
+#include "platform/core/World.hpp"
 #include "platform/weapons/ActionCamera.hpp"
 #include "platform/weapons/RagdollMarker.hpp"
 

@@ -7,6 +7,7 @@
 #include "game/economy/StoredMoment.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Register.hpp"
+#include "platform/core/World.hpp"
 #include "platform/services/Services.hpp"
 #include "platform/storage/StoredSettings.hpp"
 #include "platform/ui/Text.hpp"

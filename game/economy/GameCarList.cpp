@@ -8,6 +8,7 @@
 #include "game/economy/Utilities.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Register.hpp"
+#include "platform/core/World.hpp"
 #include "platform/storage/StoredSettings.hpp"
 
 namespace sv::game {

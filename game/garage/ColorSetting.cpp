@@ -9,6 +9,7 @@
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Register.hpp"
+#include "platform/core/World.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/storage/StoredSettings.hpp"
 #include "platform/ui/Image.hpp"

@@ -4,6 +4,7 @@
 
 #include "platform/core/Register.hpp"
 #include "platform/core/System.hpp"
+#include "platform/core/World.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Graphic.hpp"

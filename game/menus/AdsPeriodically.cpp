@@ -1,6 +1,7 @@
 #include "game/menus/AdsPeriodically.hpp"
 
 #include "platform/core/Register.hpp"
+#include "platform/core/World.hpp"
 
 namespace sv::game {
 

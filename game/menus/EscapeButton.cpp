@@ -1,6 +1,7 @@
 #include "game/menus/EscapeButton.hpp"
 
 #include "platform/core/Register.hpp"
+#include "platform/core/World.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/ui/Button.hpp"
 

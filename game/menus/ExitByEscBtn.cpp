@@ -2,6 +2,7 @@
 
 #include "game/menus/SceneLoad.hpp"
 #include "platform/core/Register.hpp"
+#include "platform/core/World.hpp"
 #include "platform/input/Input.hpp"
 
 namespace sv::game {

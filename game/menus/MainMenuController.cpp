@@ -6,6 +6,7 @@
 #include "game/social/Social2.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Register.hpp"
+#include "platform/core/World.hpp"
 #include "platform/services/Services.hpp"
 #include "platform/ui/Button.hpp"
 

@@ -7,6 +7,7 @@
 
 #include "game/menus/KeyBindings.hpp"
 #include "platform/core/Register.hpp"
+#include "platform/core/World.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/services/PlayerOptions.hpp"
 #include "platform/ui/Text.hpp"

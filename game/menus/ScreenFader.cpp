@@ -4,6 +4,7 @@
 
 #include "game/menus/SceneLoad.hpp"
 #include "platform/core/Register.hpp"
+#include "platform/core/World.hpp"
 #include "platform/ui/Image.hpp"
 
 namespace sv::game {

@@ -6,6 +6,7 @@
 #include "game/menus/StoreLinks.hpp"
 #include "game/social/SocialInstance.hpp"
 #include "platform/core/Register.hpp"
+#include "platform/core/World.hpp"
 #include "platform/services/Services.hpp"
 
 namespace sv::game {

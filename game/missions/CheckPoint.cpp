@@ -2,6 +2,7 @@
 
 #include "game/missions/soundPlayer.hpp"
 #include "platform/core/Register.hpp"
+#include "platform/core/World.hpp"
 #include "platform/physics/Collider.hpp"
 #include "platform/physics/Rigidbody.hpp"
 

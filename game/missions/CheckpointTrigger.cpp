@@ -3,6 +3,7 @@
 #include "game/missions/FinishTrigger.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Register.hpp"
+#include "platform/core/World.hpp"
 #include "platform/physics/Collider.hpp"
 
 namespace sv::game {

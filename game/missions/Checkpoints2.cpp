@@ -3,6 +3,7 @@
 #include "game/level/GameController.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Register.hpp"
+#include "platform/core/World.hpp"
 
 namespace sv::game {
 

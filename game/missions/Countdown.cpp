@@ -7,6 +7,7 @@
 #include "game/missions/Timer.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Register.hpp"
+#include "platform/core/World.hpp"
 #include "platform/physics/Rigidbody.hpp"
 #include "platform/ui/GUIText.hpp"
 

@@ -4,6 +4,7 @@
 
 #include "platform/core/Log.hpp"
 #include "platform/core/Register.hpp"
+#include "platform/core/World.hpp"
 #include "platform/physics/Collider.hpp"
 
 namespace sv::game {

@@ -3,6 +3,7 @@
 #include "game/missions/Timer.hpp"
 #include "platform/audio/Audio.hpp"
 #include "platform/core/Register.hpp"
+#include "platform/core/World.hpp"
 #include "platform/ui/GUIText.hpp"
 
 namespace sv::game {

@@ -2,6 +2,7 @@
 
 #include "game/missions/GUIController.hpp"
 #include "platform/core/Register.hpp"
+#include "platform/core/World.hpp"
 #include "platform/input/Input.hpp"
 
 namespace sv::game {

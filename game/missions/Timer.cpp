@@ -4,6 +4,7 @@
 
 #include "game/missions/GUIController.hpp"
 #include "platform/core/Register.hpp"
+#include "platform/core/World.hpp"
 #include "platform/ui/GUIText.hpp"
 
 namespace sv::game {

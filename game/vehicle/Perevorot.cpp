@@ -3,6 +3,7 @@
 #include "game/level/GUIController2.hpp"
 #include "game/level/GameController.hpp"
 #include "platform/core/Register.hpp"
+#include "platform/core/World.hpp"
 #include "platform/physics/Collider.hpp"
 
 namespace sv::game {

@@ -5,6 +5,7 @@
 
 #include "platform/core/Log.hpp"
 #include "platform/core/Register.hpp"
+#include "platform/core/World.hpp"
 #include "platform/physics/PhysicsImpl.hpp"
 
 namespace sv {

@@ -1,6 +1,7 @@
 #include "platform/services/RewardedAdPanel.hpp"
 
 #include "platform/core/Register.hpp"
+#include "platform/core/World.hpp"
 #include "platform/services/Services.hpp"
 #include "platform/ui/Text.hpp"
 

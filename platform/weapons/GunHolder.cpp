@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/Register.hpp"
+#include "platform/core/World.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/weapons/FirstPersonController.hpp"
 #include "platform/weapons/Gun.hpp"

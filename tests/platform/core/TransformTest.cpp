@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/core/World.hpp"
 #include "tests/platform/core/Probe.hpp"
 
 namespace sv::test {
