@@ -47,6 +47,7 @@ Component* GameObject::addComponent(const TypeInfo& type) {
   components_.push_back(c);
   if (activeInHierarchy_) {
     c->awake_ = true;
+    if (type.hooks & kHookVisibility) world_->hierarchyChanged();
     c->awake();
     if (activeInHierarchy_) world_->enableComponent(*c);
   }

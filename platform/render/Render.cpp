@@ -31,12 +31,21 @@ bool hearsVisibility(const GameObject& o) {
 
 }  // namespace
 
-void Render::refresh() {
-  if (!dirty_ && builtVersion_ == world_.hierarchyVersion()) return;
-  dirty_ = false;
-  builtVersion_ = world_.hierarchyVersion();
-  buildGroups(tracked_, true);
+// Rebuilt only when what they hold may have changed: renderers that nobody hears come and go
+// (bullets, markers) without the tracked set being rebuilt, and the draw list's set is built
+// only where something draws.
+void Render::refreshAll() {
+  if (!allDirty_ && allVersion_ == world_.hierarchyVersion()) return;
+  allDirty_ = false;
+  allVersion_ = world_.hierarchyVersion();
   buildGroups(all_, false);
+}
+
+void Render::refreshTracked() {
+  if (!trackedDirty_ && trackedVersion_ == world_.hierarchyVersion()) return;
+  trackedDirty_ = false;
+  trackedVersion_ = world_.hierarchyVersion();
+  buildGroups(tracked_, true);
   trackedInOrder_.resize(tracked_.members.size());
   for (std::uint32_t k = 0; k < trackedInOrder_.size(); ++k) trackedInOrder_[k] = k;
   std::sort(trackedInOrder_.begin(), trackedInOrder_.end(),
@@ -46,12 +55,8 @@ void Render::refresh() {
 void Render::buildGroups(Groups& g, bool tracked) {
   // Sorted by root so that each root's renderers sit together; the order of the groups
   // does not matter, as results go back to each renderer's own slot.
-  struct Entry {
-    const Transform* root;
-    std::uint32_t slot;
-  };
-  std::vector<Entry> entries;
-  entries.reserve(renderers_.size());
+  std::vector<Entry>& entries = entries_;
+  entries.clear();
   for (std::uint32_t i = 0; i < renderers_.size(); ++i) {
     Renderer* r = renderers_[i];
     if (tracked) {
@@ -66,7 +71,8 @@ void Render::buildGroups(Groups& g, bool tracked) {
     while (root->parent()) root = root->parent();
     entries.push_back({root, i});
   }
-  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.root < b.root; });
+  std::sort(entries.begin(), entries.end(),
+            [](const Entry& a, const Entry& b) { return a.root != b.root ? a.root < b.root : a.slot < b.slot; });
   g.groups.clear();
   g.members.clear();
   g.slots.clear();
@@ -126,7 +132,7 @@ void Render::cullGroups(const Groups& g, const std::vector<View>& views, std::ve
 void Render::updateVisibility() {
   if (passing_) return;  // a visibility call that asks for another pass gets the next frame's
   passing_ = true;
-  refresh();
+  refreshTracked();
 
   enabled_.clear();
   for (Camera* c : cameras_)
@@ -175,7 +181,7 @@ void Render::updateVisibility() {
 }
 
 void Render::cull(const std::vector<Camera*>& cameras, std::vector<std::uint32_t>& seenBy) {
-  refresh();
+  refreshAll();
   viewsOf(cameras, drawViews_);
   cullGroups(all_, drawViews_, groupSeen_);
   seenBy.assign(renderers_.size(), 0u);
@@ -185,7 +191,7 @@ void Render::cull(const std::vector<Camera*>& cameras, std::vector<std::uint32_t
 bool Render::visibleNow(Renderer& r) {
   if (!r.queried_) {
     r.queried_ = true;
-    dirty_ = true;
+    trackedDirty_ = true;
   }
   if (r.slot_ == kNoSlot || !r.isActiveAndEnabled()) return false;
   Bounds b;
@@ -217,15 +223,18 @@ Camera* Render::mainCamera() const {
 
 void Render::add(Renderer& r) {
   if (r.slot_ != kNoSlot) return;
-  dirty_ = true;
+  allDirty_ = true;
+  if (r.queried_ || hearsVisibility(r.gameObject())) trackedDirty_ = true;
   r.slot_ = static_cast<std::uint32_t>(renderers_.size());
   renderers_.push_back(&r);
 }
 
 void Render::remove(Renderer& r) {
   if (r.slot_ == kNoSlot || r.slot_ >= renderers_.size() || renderers_[r.slot_] != &r) return;
-  dirty_ = true;
   Renderer* last = renderers_.back();
+  allDirty_ = true;
+  // The last renderer takes this one's slot: the tracked set holds slots.
+  if (r.tracked_ || last->tracked_) trackedDirty_ = true;
   renderers_[r.slot_] = last;
   last->slot_ = r.slot_;
   renderers_.pop_back();

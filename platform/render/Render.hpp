@@ -83,7 +83,8 @@ class Render final : public System {
     std::vector<std::uint32_t> slots;  // per member: its index in renderers_
   };
 
-  void refresh();
+  void refreshTracked();
+  void refreshAll();
   void buildGroups(Groups& g, bool tracked);
   // Per member of each group, the views that see it (bit per view).
   void cullGroups(const Groups& g, const std::vector<View>& views, std::vector<std::uint32_t>& out);
@@ -103,8 +104,13 @@ class Render final : public System {
   std::vector<Bounds> boxes_;             // reused, per group member
   std::vector<char> hasBox_;              // reused, per group member
   Groups tracked_, all_;
-  std::uint64_t builtVersion_ = ~0ull;
-  bool dirty_ = true;
+  struct Entry {
+    const Transform* root;
+    std::uint32_t slot;
+  };
+  std::vector<Entry> entries_;  // reused by buildGroups
+  std::uint64_t trackedVersion_ = ~0ull, allVersion_ = ~0ull;
+  bool trackedDirty_ = true, allDirty_ = true;
   bool passing_ = false;
 };
 

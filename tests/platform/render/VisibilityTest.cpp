@@ -228,6 +228,19 @@ TEST_F(VisibilityTest, OnlyListenedOrAskedRenderersAreKeptAndTheirAnswersMatchTh
   EXPECT_TRUE(quietRenderer->isVisible());
   EXPECT_EQ(late->calls, "+");
   EXPECT_EQ(calls(heard), "+-+");
+  // Renderers nobody hears come and go (the last in the list takes a freed place) and the
+  // heard ones keep their answers.
+  GameObject* filler = world.createObject("Filler");
+  filler->addComponent<MeshFilter>()->mesh = Mesh::primitiveMesh(PrimitiveType::Cube);
+  filler->addComponent<MeshRenderer>();
+  GameObject* heard2 = cube("Heard2", {-2.f, 0.f, 10.f});
+  frame();
+  world.destroyImmediate(filler);
+  world.destroyImmediate(quiet);
+  cam->transform().setEulerAngles({0.f, 180.f, 0.f});
+  frame();
+  EXPECT_EQ(calls(heard), "+-+-");
+  EXPECT_EQ(calls(heard2), "+-");
 }
 
 TEST_F(VisibilityTest, PartsOfOneRootAreDecidedOneByOneWhereAViewCutsThroughTheRoot) {
