@@ -366,12 +366,23 @@ def packs(positions):
                                    pack=["MoneyPacks/Pack%d" % i for i in range(len(positions))])], children)
 
 
+def wildlife(seed):
+    """Guineafowl trotting about the plain between random points; no collider, so the car
+    drives through them and no gate or cube counts them."""
+    rnd = random.Random(seed + 1)
+    return obj("Wildlife", children=[
+        {"template": "runner-guineafowl", "name": "Guineafowl%d" % i,
+         "position": [round(rnd.uniform(-150, 150), 2), 0, round(rnd.uniform(-150, 150), 2)]}
+        for i in range(1, 5)])
+
+
 def level_scene(level, mission_objects, mission=None, start=(0, 0.5, 0), kinematic=False, pack_positions=None):
     level["mission"] = mission is not None
     objects = [
         obj("Sun", [comp("Light", intensity=1.1)], rotation=[50, 30, 0]),
         ground(level["ground"], 400),
         scenery(level["seed"], 45, 180, level["clear"]),
+        wildlife(level["seed"]),
         obj("StartPoint", position=list(start), rotation=[0, 0, 0]),
         camera(bool(level.get("course"))),
         # Before "MAIN": the controller wakes to find only the chosen car live, and takes it.
