@@ -51,7 +51,7 @@ std::set<std::string> namedIn(const fs::path& root) {
 
 // Components still waiting for their place in the levels. The list only shrinks: a listed one
 // that a scene now names fails the check until it leaves the list.
-const std::set<std::string> awaitingPlace = {"Damage", "DriverCamera"};
+const std::set<std::string> awaitingPlace = {"Damage"};
 
 TEST(ContentPlacement, EveryRegisteredGameComponentIsNamedByTheContent) {
   const fs::path source = SAVANNA_SOURCE_DIR;

@@ -309,9 +309,15 @@ void ScriptRunner::execute(const ScriptCommand& c) {
              !(a[1].ends_with(".enabled") && TypeRegistry::find(a[1].substr(0, a[1].find('.'))) &&
                TypeRegistry::find(a[1].substr(0, a[1].find('.')))->field("enabled"))) {
     // The object's own state rather than a designer field: "expect PATH active BOOL",
-    // "expect PATH tag TEXT", "expect PATH TYPE.enabled BOOL" (a behaviour's switch).
-    GameObject* o = object(a[0]);
-    if (!o) return;
+    // "expect PATH tag TEXT", "expect PATH TYPE.enabled BOOL" (a behaviour's switch). A hidden
+    // object is found by its path under an active parent, so that "active false" can hold.
+    const std::string path = scriptValue(a[0]).is_string() ? scriptValue(a[0]).get<std::string>() : a[0];
+    GameObject* o = world_.find(path);
+    if (!o && path.find('/') != std::string::npos)
+      if (GameObject* parent = world_.find(path.substr(0, path.rfind('/'))))
+        for (Transform* child : parent->transform().children())
+          if (child->gameObject().name() == path.substr(path.rfind('/') + 1)) o = &child->gameObject();
+    if (!o) return fail(c, "no object \"" + path + "\" (a hidden one is found by its path under a shown parent)");
     nlohmann::json now;
     if (a[1] == "active") {
       now = o->activeSelf();
