@@ -49,10 +49,6 @@ std::set<std::string> namedIn(const fs::path& root) {
   return out;
 }
 
-// Components still waiting for their place in the levels. The list only shrinks: a listed one
-// that a scene now names fails the check until it leaves the list.
-const std::set<std::string> awaitingPlace = {"Damage"};
-
 TEST(ContentPlacement, EveryRegisteredGameComponentIsNamedByTheContent) {
   const fs::path source = SAVANNA_SOURCE_DIR;
   const std::set<std::string> registered = registeredIn(source / "game");
@@ -66,14 +62,11 @@ TEST(ContentPlacement, EveryRegisteredGameComponentIsNamedByTheContent) {
   for (const std::string& name : registered) {
     const TypeInfo* t = TypeRegistry::find(name);
     ASSERT_NE(t, nullptr) << name << " is registered in game/ but not linked into this test";
-    const bool named = namedAnywhere.count(name) > 0;
-    EXPECT_FALSE(named && awaitingPlace.count(name)) << name << " has its place now; take it off awaitingPlace";
-    if (t->isAbstract() || named || awaitingPlace.count(name)) continue;
+    if (t->isAbstract() || namedAnywhere.count(name)) continue;
     unplaced += " " + name;
   }
   EXPECT_TRUE(unplaced.empty()) << "registered in game/ but named by no scene or template under content/:"
                                 << unplaced;
-  for (const std::string& name : awaitingPlace) EXPECT_TRUE(registered.count(name)) << name << " is gone from game/";
 }
 
 }  // namespace
