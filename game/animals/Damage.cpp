@@ -16,7 +16,10 @@ void Damage::onTriggerEnter(Collider& other) {
   // A hidden animal has been collected and waits for its respawn: a zone that is not part
   // of it must not pay for it a second time.
   if (!root || !root->activeInHierarchy()) return;
-  if (Enemy2* enemy = root->getComponent<Enemy2>()) enemy->GetAnimal();
+  // Two contacts in one physics step (two colliders of the player, or the zone's and the
+  // animal's own) reach the zone before the hidden animal stops them: one collection only.
+  if (Enemy2* enemy = root->getComponent<Enemy2>())
+    if (!enemy->collected()) enemy->GetAnimal();
 }
 
 }  // namespace sv::game

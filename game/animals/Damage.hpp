@@ -1,7 +1,8 @@
 #pragma once
 // A pickup zone for a carcass: a trigger volume that collects the animal it names when the
-// player on foot walks into it. It tests neither the animal's hit points nor whether it was
-// collected already.
+// player on foot walks into it. It does not test the animal's hit points: the designer puts
+// it where only a carcass can be reached (inside the animal's solid body). It collects an
+// animal once until the animal's respawn.
 #include "platform/core/Component.hpp"
 #include "platform/core/Name.hpp"
 #include "platform/core/Object.hpp"

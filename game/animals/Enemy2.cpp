@@ -262,6 +262,9 @@ void Enemy2::onTriggerEnter(Collider& other) {
 }
 
 void Enemy2::GetAnimal() {
+  // Marked here as well as in the trigger handler: a pickup zone that collects the animal
+  // calls this directly, and the same contact reaches the animal's own handler after it.
+  getAnimal = true;
   HuntContext* gc = HuntContext::current();
   if (gc) {
     gc->PlayerReward(moneyAward);

@@ -59,8 +59,9 @@ void show(const Ref<GameObject>& o, bool visible) {
   if (GameObject* g = o.get()) g->setActive(visible);
 }
 
-// A car model shared with the driving levels marks its entrance by the "CarEntrance" tag
-// only: the zone is made there, so that the player still has a place to leave the car.
+// The shipped cars carry their zone; a car model that marks its entrance by the
+// "CarEntrance" tag only gets the zone made there, so that the player still has a place to
+// leave the car.
 CarEntrance* entranceByTag(GameObject& car) {
   for (Transform* child : car.transform().children()) {
     GameObject& o = child->gameObject();

@@ -1,5 +1,7 @@
 #pragma once
-// A debug component: on its first frame it logs the integrity digest of "10000".
+// A debug component: on its first frame it logs the integrity digest of "10000", so that a
+// developer can compare a wallet's stored digest by eye. It plays no part in the game; the zoo,
+// the designers' view of the animals, carries it, and no level does.
 #include "platform/core/Component.hpp"
 
 namespace sv {

@@ -1,7 +1,8 @@
 #pragma once
 // The game's interface to the phone platform's games service: leaderboards, achievements,
 // sign-in. Implemented by SocialInstance (the one the game calls) and by SocialHelper (which
-// forwards to it, for on-screen controls).
+// forwards to it, for on-screen controls). Abstract: it is registered for its identity only
+// (finding "a games-service component" on an object), and a scene names one of the two.
 #include <cstdint>
 #include <string>
 

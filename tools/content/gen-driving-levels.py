@@ -86,8 +86,25 @@ def car_template(index, name):
                 position=[roof_at[0], roof_at[1] + 0.1, roof_at[2]]),
             # The pickup cubes and money packs count the car by this tag.
             obj("PickupZone", [comp("BoxCollider", isTrigger=True, size=body_size)], tag="Player", position=body_at),
+            # The driver in the seat, and the view from the driver's eyes that the camera button
+            # switches on and off; the view hides the driver, whose head it looks out of.
+            obj("Driver", children=[
+                obj("Head", [comp("MeshFilter", mesh="Sphere"), comp("MeshRenderer", material="mark-brown")],
+                    position=[0, 0.3, 0], scale=[0.26, 0.3, 0.28]),
+                obj("Torso", [comp("MeshFilter", mesh="Cube"), comp("MeshRenderer", material="mark-black")],
+                    position=[0, -0.05, -0.05], scale=[0.42, 0.45, 0.26]),
+            ], position=seat(name)),
+            obj("DriverView", [comp("Camera", fieldOfView=70, nearClipPlane=0.05, farClipPlane=1500, depth=0.5),
+                               comp("DriverCamera", meshes=[name + "/Driver"])],
+                active=False, position=[seat(name)[0], seat(name)[1] + 0.32, seat(name)[2] + 0.12]),
         ],
     }
+
+
+def seat(name):
+    """The driver's seat: left of the middle, under the roof."""
+    roof_at = ROOFS[name][0]
+    return [-0.35, round(roof_at[1] - 0.75, 2), roof_at[2]]
 
 
 def car_list(start, kinematic):
@@ -160,7 +177,8 @@ def canvas(level, mission):
                 label("Brake", "BRAKE (S)", [0.68, 0.1], [120, 90], 18, (1, 0.6, 0.5, 1), True),
                 label("Gas", "GAS (W)", [0.78, 0.1], [120, 90], 18, (0.6, 1, 0.6, 1), True),
             ]),
-            button("ChangeCam", "Camera", [0.93, 0.85], [110, 50], [call("MAIN", "ChangeCamera")], font=18),
+            button("ChangeCam", "Camera", [0.93, 0.85], [110, 50],
+                   [call("MAIN", "ChangeCamera"), call("CameraChoice", "Toggle")], font=18),
         ]),
         obj("FootControls", active=False, children=[
             label("Hint", "Drive (E)", [0.9, 0.2], [220, 40], 18),
@@ -366,16 +384,30 @@ def packs(positions):
                                    pack=["MoneyPacks/Pack%d" % i for i in range(len(positions))])], children)
 
 
+def wildlife(seed):
+    """Guineafowl trotting about the plain between random points; no collider, so the car
+    drives through them and no gate or cube counts them."""
+    rnd = random.Random(seed + 1)
+    return obj("Wildlife", children=[
+        {"template": "runner-guineafowl", "name": "Guineafowl%d" % i,
+         "position": [round(rnd.uniform(-150, 150), 2), 0, round(rnd.uniform(-150, 150), 2)]}
+        for i in range(1, 5)])
+
+
 def level_scene(level, mission_objects, mission=None, start=(0, 0.5, 0), kinematic=False, pack_positions=None):
     level["mission"] = mission is not None
     objects = [
         obj("Sun", [comp("Light", intensity=1.1)], rotation=[50, 30, 0]),
         ground(level["ground"], 400),
         scenery(level["seed"], 45, 180, level["clear"]),
+        wildlife(level["seed"]),
         obj("StartPoint", position=list(start), rotation=[0, 0, 0]),
         camera(bool(level.get("course"))),
         # Before "MAIN": the controller wakes to find only the chosen car live, and takes it.
         car_list(start, kinematic),
+        # The camera button's choice: behind the car, or the driver's view of whichever car is
+        # driven (the others are switched off with their cars).
+        obj("CameraChoice", [comp("PanelSwitch", panel="Cars/%s/DriverView" % name) for name in CARS]),
         canvas(level, mission is not None),
         main_object(level),
     ]

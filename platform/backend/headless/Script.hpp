@@ -14,6 +14,7 @@
 //   at 4   set Lion Enemy2.hp 10 writes a designer field (the value as in a scene file)
 //   at 4   print Lion Enemy2.hp  prints a field, a component ("Enemy2"), "position" or the object
 //   at 5   expect Lion Enemy2.hp 10   fails the run when the field holds anything else
+//   at 5   expect Lion active false    also "tag TEXT" and "TYPE.enabled BOOL": the object's own state
 //   at 5   timescale 0.5 | load menu | echo some text | quit
 //   frame 120 key up E           "frame N" instead of "at SECONDS"
 //

@@ -305,6 +305,35 @@ void ScriptRunner::execute(const ScriptCommand& c) {
                           playing.empty() ? "nothing" : "\"" + playing + "\""));
     else
       print(fmt::format("ok: {} is playing \"{}\"", World::pathOf(*o), clip));
+  } else if (c.verb == "expect" && a.size() == 3 && (a[1] == "active" || a[1] == "tag" || a[1].ends_with(".enabled")) &&
+             !(a[1].ends_with(".enabled") && TypeRegistry::find(a[1].substr(0, a[1].find('.'))) &&
+               TypeRegistry::find(a[1].substr(0, a[1].find('.')))->field("enabled"))) {
+    // The object's own state rather than a designer field: "expect PATH active BOOL",
+    // "expect PATH tag TEXT", "expect PATH TYPE.enabled BOOL" (a behaviour's switch). A hidden
+    // object is found by its path under an active parent, so that "active false" can hold.
+    const std::string path = scriptValue(a[0]).is_string() ? scriptValue(a[0]).get<std::string>() : a[0];
+    GameObject* o = world_.find(path);
+    if (!o && path.find('/') != std::string::npos)
+      if (GameObject* parent = world_.find(path.substr(0, path.rfind('/'))))
+        for (Transform* child : parent->transform().children())
+          if (child->gameObject().name() == path.substr(path.rfind('/') + 1)) o = &child->gameObject();
+    if (!o) return fail(c, "no object \"" + path + "\" (a hidden one is found by its path under a shown parent)");
+    nlohmann::json now;
+    if (a[1] == "active") {
+      now = o->activeSelf();
+    } else if (a[1] == "tag") {
+      now = std::string(o->tag());
+    } else {
+      Component* comp = component(*o, a[1].substr(0, a[1].find('.')), nullptr);
+      if (!comp) return;
+      if (!comp->type().isBehaviour) return fail(c, comp->type().name + " has no enabled switch");
+      now = static_cast<const Behaviour&>(*comp).enabled();
+    }
+    auto value = scriptValue(a[2]);
+    if (!sameValue(now, value))
+      fail(c, fmt::format("expected {} {} to be {}, but it is {}", World::pathOf(*o), a[1], text(value), text(now)));
+    else
+      print(fmt::format("ok: {} {} is {}", World::pathOf(*o), a[1], text(now)));
   } else if (c.verb == "set" || c.verb == "expect") {
     GameObject* o = object(a[0]);
     if (!o) return;

@@ -113,5 +113,24 @@ TEST_F(HitZones, PickupZoneCollectsItsAnimalAliveOrDeadButNotWhileHidden) {
   EXPECT_EQ(level.money(), 600);
 }
 
+// A zone inside the animal: one contact reaches the zone and the animal's own handler in the
+// same step, and two colliders of the player can reach the zone together. The carcass pays once.
+TEST_F(HitZones, AZoneInsideTheCarcassAndTheCarcassItselfPayOnceForOneContact) {
+  Enemy2& e = *level.animal(0);
+  e.moneyAward = 300;
+  GameObject* inner = level.world.createObject("CarcassZone", &e.transform());
+  inner->addComponent<SphereCollider>()->setIsTrigger(true);
+  auto* zone = inner->addComponent<Damage>();
+  zone->rootObject = &e.gameObject();
+  level.controller->ExitCar();
+  e.ApplyDamage(1000, Vec3(0.f));
+  Collider& feet = *level.player()->getComponent<CapsuleCollider>();
+  zone->onTriggerEnter(feet);
+  e.onTriggerEnter(feet);  // the same contact, delivered to the animal after the zone
+  zone->onTriggerEnter(feet);
+  EXPECT_EQ(level.money(), 300);
+  EXPECT_TRUE(e.collected());
+}
+
 }  // namespace
 }  // namespace sv::game::test

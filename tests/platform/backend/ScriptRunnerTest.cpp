@@ -75,7 +75,13 @@ TEST(ScriptParse, ErrorsNameTheLineAndWhatWasExpected) {
 std::string runOnce(std::uint64_t seed, const std::string& scriptText, int& failures) {
   World world;
   world.random().setSeed(seed);
-  world.scenes().add("walk", [](World& w) { w.createObject("My Walker")->addComponent<Walker>(); });
+  world.scenes().add("walk", [](World& w) {
+    GameObject* walker = w.createObject("My Walker");
+    walker->addComponent<Walker>();
+    GameObject* pack = w.createObject("Pack", &walker->transform());
+    pack->setTag("Player");
+    pack->setActive(false);
+  });
   world.scenes().load("walk");
   std::ostringstream out;
   {
@@ -113,6 +119,29 @@ at 1.4 print "My Walker" Walker.jumps
   EXPECT_NE(out.find("t.sim:8: expected a number"), std::string::npos);
   EXPECT_NE(out.find("My Walker Walker.jumps = 2"), std::string::npos);
   EXPECT_EQ(failures, 3);
+}
+
+// An object's own state, which no designer field holds: shown or hidden (a hidden one found by
+// its path under a shown parent), its tag, a behaviour's switch.
+TEST(ScriptRunner, ExpectsTheObjectsActiveFlagTagAndABehavioursSwitch) {
+  int failures = 0;
+  std::string out = runOnce(7, R"(
+at 0.1 expect "My Walker/Pack" active false
+at 0.1 expect "My Walker/Pack" tag "Player"
+at 0.1 expect "My Walker" Walker.enabled true
+at 0.2 expect "My Walker/Pack" active true
+at 0.2 expect "My Walker" tag "Enemy"
+at 0.2 expect "My Walker/Nothing" active false
+at 0.2 expect "My Walker" Input.enabled true
+)",
+                            failures);
+  for (const char* message : {"ok: My Walker/Pack active is false", "ok: My Walker/Pack tag is \"Player\"",
+                              "ok: My Walker Walker.enabled is true",
+                              "t.sim:5: expected My Walker/Pack active to be true, but it is false",
+                              "t.sim:6: expected My Walker tag to be \"Enemy\", but it is \"Untagged\"",
+                              "t.sim:7: no object \"My Walker/Nothing\"", "t.sim:8: "})
+    EXPECT_NE(out.find(message), std::string::npos) << message << "\n" << out;
+  EXPECT_EQ(failures, 4);
 }
 
 // Numbers that would leave the range of what they become (a finger, a float, a time scale
