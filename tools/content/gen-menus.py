@@ -117,6 +117,8 @@ def menu():
             {"type": "AdsPeriodically", "timeToShowAds": 180},
         ]},
         {"name": "Social", "components": [{"type": "SocialInstance"}]},
+        # The leaderboards and achievements screens, by name for a button or a script.
+        {"name": "SocialControls", "components": [{"type": "SocialHelper"}]},
         {"name": "Social2", "components": [{"type": "Social2"}]},
     ]}
 
