@@ -7,12 +7,14 @@
 #include <limits>
 
 #include "game/vehicle/Needle.hpp"
+#include "game/vehicle/SpeedReadout.hpp"
 #include "game/vehicle/Speedometr.hpp"
 #include "game/vehicle/Tachometr.hpp"
 #include "game/vehicle/TachometrFeed.hpp"
 #include "platform/physics/BoxCollider.hpp"
 #include "platform/physics/Rigidbody.hpp"
 #include "platform/render/SpriteRenderer.hpp"
+#include "platform/ui/Text.hpp"
 #include "platform/vehicle/CarController.hpp"
 #include "tests/game/vehicle/CarLevel.hpp"
 
@@ -117,6 +119,28 @@ TEST(Speedometr, ReadsTheGroundSpeedInTheCarsFrameOnEveryThirdFrame) {
     level.frame();
     EXPECT_FLOAT_EQ(g.speedo->currentSpeed, 0.f);
   }
+}
+
+// The digital speed follows the speedometer's reading in whole km/h and keeps to the
+// dial's window whatever the reading.
+TEST(SpeedReadout, ShowsTheSpeedometersReadingInWholeKmh) {
+  const std::array<std::pair<float, int>, 6> values{{
+      {0.f, 0}, {36.4f, 36}, {36.5f, 37}, {-5.f, 0}, {1e9f, 999}, {std::nanf(""), 0}}};
+  for (auto [kmh, shown] : values) EXPECT_EQ(readoutValue(kmh), shown) << kmh;
+
+  Speedometr* speedo = nullptr;
+  Text* text = nullptr;
+  CarLevel level([&](CarLevel& l) {
+    speedo = l.world.createObject("Speedo")->addComponent<Speedometr>();
+    GameObject* o = l.world.createObject("Readout");
+    text = o->addComponent<Text>();
+    o->addComponent<SpeedReadout>();
+  });
+  level.frame();
+  EXPECT_EQ(text->text, "0");
+  speedo->currentSpeed = 87.6f;  // no car body: the reading stays as set
+  level.frame();
+  EXPECT_EQ(text->text, "88");
 }
 
 TEST(Speedometr, ACarWithoutABodyKeepsTheLastReading) {
