@@ -1,6 +1,6 @@
 """The car's dashboard and buttons, laid out for every screen shape, put into a scene's data.
 
-Used by gen-car-hud.py (the hunting level) and gen-driving-levels.py (the driving levels).
+Used by gen-hunt-hud.py (the hunting level) and gen-driving-levels.py (the driving levels).
 Everything hangs from a screen edge or the bottom centre and is measured in interface units
 of a canvas 720 units high, so it scales with the screen's height and keeps its place at
 any width:
