@@ -1,10 +1,13 @@
 #include "game/level/HowTo.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <string_view>
 
 #include "platform/core/Register.hpp"
 #include "platform/core/World.hpp"
 #include "platform/input/Input.hpp"
+#include "platform/render/Screen.hpp"
 #include "platform/ui/Gui.hpp"
 #include "platform/weapons/ActionCamera.hpp"
 
@@ -12,7 +15,9 @@ namespace sv::game {
 
 SV_REGISTER_COMPONENT(HowTo)
 
-void HowTo::describe(Describe<HowTo>& d) { d.field("presetName", &HowTo::presetName_); }
+void HowTo::describe(Describe<HowTo>& d) {
+  d.field("presetName", &HowTo::presetName_).state("panelShown", &HowTo::panelShown);
+}
 
 namespace {
 
@@ -40,7 +45,13 @@ void HowTo::composeText() {
 }
 
 void HowTo::onGui() {
-  Gui::of(world()).textArea(Rect{20.f, 20.f, 300.f, 170.f}, text_);
+  // Laid out for a screen 720 pixels high and scaled with the screen's height, so the panel
+  // keeps its share of the view from a small window to a 4K screen.
+  const int height = Screen::of(world()).height();
+  const float k = height > 0 ? std::clamp(static_cast<float>(height) / 720.f, 0.5f, 4.f) : 1.f;
+  GuiStyle style;
+  style.fontSize = static_cast<int>(std::lround(13.f * k));
+  if (panelShown) Gui::of(world()).textArea(Rect{20.f * k, 20.f * k, 300.f * k, 170.f * k}, text_, &style);
 
   ActionCamera* camera = camera_.get();
   if (!camera) {

@@ -21,6 +21,8 @@ class HowTo : public Behaviour {
   const std::string& presetName() const { return presetName_; }
   // The panel's whole text as drawn.
   const std::string& helpText() const { return text_; }
+  // False while something covers the panel (the scope): the F key keeps working.
+  bool panelShown = true;
 
   void awake() override;
   void onGui() override;

@@ -6,6 +6,8 @@
 #include "game/vehicle/LevelCar.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Register.hpp"
+#include "platform/core/World.hpp"
+#include "platform/input/Input.hpp"
 
 namespace sv::game {
 
@@ -25,6 +27,23 @@ void CarButtons::start() {
     curCar = levelPlayerCar(gameObject());
   else
     Log::warning("CarButtons: no level controller on " + gameObject().name());
+}
+
+bool CarButtons::playerDriving() const {
+  if (const GameController2* hunt = getComponent<GameController2>()) return hunt->playerInCar;
+  if (const GameController* level = getComponent<GameController>()) return level->playerInCar && !level->paused;
+  return false;
+}
+
+void CarButtons::update() {
+  if (!curCar.get() || !playerDriving()) return;
+  Input& in = world().service<Input>();
+  if (in.getButtonDown(action::LeftIndicator)) OnBtnOnLeftLight();
+  if (in.getButtonDown(action::RightIndicator)) OnBtnOnRightLight();
+  if (in.getButtonDown(action::Hazard)) OnBtnEmergencyLight();
+  if (in.getButtonDown(action::IndicatorsOff)) OnBtnOffLeftRightLight();
+  if (in.getButtonDown(action::Headlights)) OnBtnFrontLight();
+  if (in.getButtonDown(action::Horn)) OnBtnHorn();
 }
 
 CarLights* CarButtons::lights() const {

@@ -1,6 +1,9 @@
 #pragma once
 // The on-screen car buttons' operations, on the level controller's object ("MAIN"): each
 // press looks up the CarLights of the player's car afresh and calls the matching operation.
+// The same operations are bound to keys and controller buttons (the input table's
+// LeftIndicator, RightIndicator, Hazard, IndicatorsOff, Headlights and Horn), read while the
+// player sits in the car.
 #include "platform/core/Component.hpp"
 #include "platform/core/GameObject.hpp"
 
@@ -27,6 +30,7 @@ class CarButtons : public Behaviour {
   GameObject* car() const { return curCar.get(); }
 
   void start() override;
+  void update() override;
 
   static void describe(Describe<CarButtons>& d);
 
@@ -34,6 +38,7 @@ class CarButtons : public Behaviour {
   // The car's lights, or nullptr with a warning (a press before the first frame, a car
   // without lights).
   CarLights* lights() const;
+  bool playerDriving() const;
 
   Ref<GameObject> curCar;
 };

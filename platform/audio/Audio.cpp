@@ -37,8 +37,8 @@ void Audio::voices(std::vector<AudioVoice>& out) const {
   if (paused_) return;
   for (const AudioSource* s : sources_) {
     if (!s->isPlaying() || !s->clip) continue;
-    out.push_back({s->clip, s->time(), s->volume() * (s->music ? musicVolume_ : effectsVolume_), s->mute, s->loop,
-                   s->objectId(), s->playCount()});
+    out.push_back({s->clip, s->time(), s->volume() * (s->music ? musicVolume_ : effectsVolume_), s->pitch(), s->mute,
+                   s->loop, s->objectId(), s->playCount()});
   }
 }
 

@@ -19,6 +19,7 @@ struct AudioVoice {
   AudioClipRef clip;       // samples, sample rate and channels; never null
   double position = 0.0;   // seconds into the clip
   float volume = 1.f;      // 0..1
+  float pitch = 1.f;       // playback speed
   bool mute = false;       // plays on, silently
   bool loop = false;
   ObjectId source;         // the same across frames while the source lives

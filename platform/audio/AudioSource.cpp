@@ -19,11 +19,15 @@ void AudioSource::describe(Describe<AudioSource>& d) {
       .field("mute", &AudioSource::mute)
       .field("music", &AudioSource::music)
       .field("volume", &AudioSource::volume_)
+      .field("pitch", &AudioSource::pitch_)
       .method("Play", &AudioSource::Play)
       .method("Stop", &AudioSource::Stop);
 }
 
 void AudioSource::setVolume(float v) { volume_ = std::isfinite(v) ? clamp01(v) : 1.f; }
+
+// Kept to what a mixer can step through: not reversed, never stopped, at most three octaves.
+void AudioSource::setPitch(float p) { pitch_ = std::isfinite(p) ? clamp(p, 0.05f, 8.f) : 1.f; }
 
 void AudioSource::setTime(double seconds) {
   const double len = clip ? clip->lengthSeconds() : 0.0;
@@ -49,6 +53,7 @@ void AudioSource::stop() {
 void AudioSource::awake() {
   // Scene files write the field directly.
   setVolume(volume_);
+  setPitch(pitch_);
 }
 
 void AudioSource::onEnable() {
@@ -69,7 +74,7 @@ void AudioSource::advance(double dt) {
   if (!playing_) return;
   if (!clip) return stop();  // the clip was taken away while playing
   const double len = clip->lengthSeconds();
-  time_ += dt;
+  time_ += dt * pitch_;
   if (time_ < len) return;
   if (loop && len > 0.0)
     time_ = std::fmod(time_, len);

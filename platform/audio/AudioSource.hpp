@@ -25,6 +25,9 @@ class AudioSource : public Behaviour {
 
   // 0..1; values outside are clamped, a non-finite one becomes 1.
   float volume() const { return volume_; }
+  // Playback speed: 2 plays an octave higher and twice as fast (an engine revving up).
+  float pitch() const { return pitch_; }
+  void setPitch(float p);
   void setVolume(float v);
 
   // Starts the clip from its beginning, also when it was playing. Does nothing without a
@@ -56,6 +59,7 @@ class AudioSource : public Behaviour {
   void Stop() { stop(); }
 
   float volume_ = 1.f;
+  float pitch_ = 1.f;
   double time_ = 0.0;
   bool playing_ = false;
   std::uint32_t playCount_ = 0;

@@ -107,6 +107,14 @@ void InputActions::resetToDefaults() {
        {B::ofKeys(Key::S, Key::W), B::ofKeys(Key::Down, Key::Up), B::ofKeys(Key::PadDown, Key::PadUp),
         B::ofAnalog(Analog::PadLeftY)});
   button("HandBrake", "Hand brake", {B::ofKey(Key::Space), B::ofKey(Key::PadA)});
+  // The dashboard's buttons. On a controller the shoulders and stick clicks are free while
+  // driving (on foot they zoom and keep breath, read only there).
+  button(action::LeftIndicator, "Left indicator", {B::ofKey(Key::Z), B::ofKey(Key::PadLeftShoulder)});
+  button(action::RightIndicator, "Right indicator", {B::ofKey(Key::C), B::ofKey(Key::PadRightShoulder)});
+  button(action::Hazard, "Hazard lights", {B::ofKey(Key::X), B::ofKey(Key::PadBack)});
+  button(action::IndicatorsOff, "Indicators off", {B::ofKey(Key::V), B::ofKey(Key::PadLeftStick)});
+  button(action::Headlights, "Headlights", {B::ofKey(Key::L), B::ofKey(Key::PadRightStick)});
+  button(action::Horn, "Horn", {B::ofKey(Key::H), B::ofKey(Key::PadX)});
   button("Fire1", "Fire (interface)", {B::ofKey(Key::Mouse0), B::ofKey(Key::LeftControl)});
   button("Fire2", "Secondary (interface)", {B::ofKey(Key::Mouse1)});
   button("Submit", "Submit", {B::ofKey(Key::Enter)});

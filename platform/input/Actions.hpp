@@ -74,6 +74,10 @@ inline constexpr std::string_view MoveX = "MoveX", MoveY = "MoveY", LookX = "Loo
                                   HoldBreath = "HoldBreath", SwitchGun = "SwitchGun", Jump = "Jump",
                                   EnterCar = "EnterCar", LeaveCar = "LeaveCar", Pause = "Pause",
                                   BulletAction = "BulletAction";
+// The car's lights and horn (the dashboard's buttons).
+inline constexpr std::string_view LeftIndicator = "LeftIndicator", RightIndicator = "RightIndicator",
+                                  Hazard = "Hazard", IndicatorsOff = "IndicatorsOff", Headlights = "Headlights",
+                                  Horn = "Horn";
 }  // namespace action
 
 class InputActions {

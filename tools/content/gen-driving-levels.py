@@ -13,6 +13,10 @@ pack only together with them.
 import json
 import os
 import random
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import car_hud  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 CONTENT = os.path.join(ROOT, "content")
@@ -143,9 +147,12 @@ def call(target, method, argument=None):
     return c
 
 
-def label(name, text, anchor, size, font=20, color=(1, 1, 1, 1), bold=False):
-    return obj(name, [comp("Text", text=text, anchor=anchor, size=size, fontSize=font, color=list(color), bold=bold,
-                           alignment="MiddleCenter")])
+def label(name, text, anchor, size, font=20, color=(1, 1, 1, 1), bold=False, position=None):
+    o = obj(name, [comp("Text", text=text, anchor=anchor, size=size, fontSize=font, color=list(color), bold=bold,
+                        alignment="MiddleCenter")])
+    if position is not None:
+        o["position"] = position
+    return o
 
 
 def canvas(level, mission):
@@ -174,8 +181,8 @@ def canvas(level, mission):
             button("Horn", "Horn", [0.535, 0.08], [110, 50], [call("MAIN", "OnBtnHorn")], light, dark, 18),
             # Inside the driving panel: walking hides them with it.
             obj("Pedals", children=[
-                label("Brake", "BRAKE (S)", [0.68, 0.1], [120, 90], 18, (1, 0.6, 0.5, 1), True),
-                label("Gas", "GAS (W)", [0.78, 0.1], [120, 90], 18, (0.6, 1, 0.6, 1), True),
+                label("Brake", "BRAKE (S)", [1, 0], [120, 90], 18, (1, 0.6, 0.5, 1), True, position=[-200, 160, 0]),
+                label("Gas", "GAS (W)", [1, 0], [120, 90], 18, (0.6, 1, 0.6, 1), True, position=[-80, 160, 0]),
             ]),
             button("ChangeCam", "Camera", [0.93, 0.85], [110, 50],
                    [call("MAIN", "ChangeCamera"), call("CameraChoice", "Toggle")], font=18),
@@ -473,9 +480,11 @@ def main():
         write("materials/%s.json" % name, m)
     for i, name in enumerate(CARS):
         write("templates/driving-cars/%s.json" % name, car_template(i, name))
-    write("scenes/drive-course.json", course())
-    write("scenes/drive-laps.json", laps())
-    write("scenes/drive-race.json", race())
+    # the dials and the car's buttons are the hunting level's (car_hud.py); the panel of
+    # driving keys goes below the pause button
+    write("scenes/drive-course.json", car_hud.apply(course(), "MAIN", help_top=80))
+    write("scenes/drive-laps.json", car_hud.apply(laps(), "MAIN", help_top=80))
+    write("scenes/drive-race.json", car_hud.apply(race(), "MAIN", help_top=80))
 
 
 if __name__ == "__main__":

@@ -210,7 +210,7 @@ def canvas():
          "components": [{"type": "Image", "anchor": [0.5, 0.8], "size": [160, 44], "color": [0.6, 0.1, 0.08, 0.9]}],
          "children": [text("Label", "LOCKED", [0.5, 0.8], [160, 44], 22, bold=True)]},
         {"name": "ColorPanel", "children": [
-            {"name": "Back", "components": [{"type": "Image", "anchor": [0.5, 0.19], "size": [340, 80],
+            {"name": "Back", "components": [{"type": "Image", "anchor": [0.5, 0.19], "size": [380, 80],
                                              "color": [0.55, 0.57, 0.6, 0.75], "raycastTarget": False}]},
             *swatches]},
         text("Hint", "Drag to turn the car  -  arrows page  -  Enter selects", [0.5, 0.885], [700, 30], 14,
@@ -228,7 +228,51 @@ def canvas():
         dialog("DialogNoVideo", "No advert available right now", ok),
         shop,
     ]
+    for kid in kids:
+        pin(kid)
     return {"name": "Canvas", "components": [{"type": "Canvas", "referenceHeight": 720}], "children": kids}
+
+
+# Each element of the garage's screen hangs from a screen edge or the centre, with its offset
+# in interface units (the canvas is 720 units high), so it keeps its place on any screen
+# shape: laid out for 1280 x 720, where these offsets put everything where the fractions did,
+# except the bottom right pair packed against the right edge so that it stays clear of the
+# Select button down to 4:3. Elements not named keep their fractions (the centred panels).
+REFERENCE_WIDTH = 1280
+PINS = {"Title": 0, "Coins": 1, "Prev": 0, "Next": 1, "Back": 0, "FreeCoins": (1, -265), "Shop": (1, -95),
+        "Select": 0.5, "Selected": 0.5, "Buy": 0.5, "Price": 0.5, "Lock": 0.5, "ColorPanel": 0.5}
+
+
+def graphic_anchor(o):
+    for c in o.get("components", []):
+        if c["type"] in ("Image", "Text"):
+            return c
+    return None
+
+
+def repin(o, anchor_x, parent_x):
+    """Moves o's graphic to anchor_x; its object sits where its fraction put it at the
+    reference width, less its parent's offset (children move with their parents)."""
+    g = graphic_anchor(o)
+    own_x = parent_x
+    if g is not None:
+        f = g["anchor"][0]
+        own_x = (f - anchor_x) * REFERENCE_WIDTH
+        g["anchor"] = [anchor_x, g["anchor"][1]]
+        pos = o.get("position", [0, 0, 0])
+        o["position"] = [round(own_x - parent_x, 2), pos[1], pos[2]]
+    for child in o.get("children", []):
+        repin(child, anchor_x, own_x)
+
+
+def pin(o):
+    rule = PINS.get(o["name"])
+    if rule is None:
+        return
+    anchor_x, offset = rule if isinstance(rule, tuple) else (rule, None)
+    repin(o, anchor_x, 0.0)
+    if offset is not None:  # placed by hand: its children keep their place on it
+        o["position"][0] = offset
 
 
 def overlay():

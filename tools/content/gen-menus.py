@@ -125,11 +125,18 @@ def menu():
 def preview():
     return {"objects": [
         {"name": "Canvas", "components": [{"type": "Canvas", "referenceHeight": 720}], "children": [
-            image("Background", [0.5, 0.5], [4000, 4000], [0.12, 0.09, 0.04, 1]),
-            image("Logo", [0.5, 0.6], [480, 240], [1, 1, 1, 1], texture="logo"),
             text("Title", "Into the savanna", [0.5, 0.36], [600, 60], font=36, bold=True, color=[1, 0.85, 0.5, 1]),
             text("Hint", "W A S D move and drive, the mouse looks and shoots, E gets in the car, Q gets out.",
                  [0.5, 0.26], [900, 40], font=20, color=[0.9, 0.9, 0.9, 1]),
+        ]},
+        # A plain dark backdrop behind the screen texture and the texts.
+        {"name": "Camera", "components": [
+            {"type": "Camera", "clearFlags": "SolidColor", "backgroundColor": [0.12, 0.09, 0.04, 1]},
+        ]},
+        # The logo as a screen texture, a third of the screen high on any screen shape.
+        {"name": "Logo", "position": [0.5, 0.6, 0], "components": [
+            {"type": "GUITexture", "texture": "logo"},
+            {"type": "GUIAspectRatioScale", "sizeBy": "Height", "sizePercent": 33},
         ]},
         {"name": "Preview", "components": [
             # One scene name per level; the menu's LevelChoice lists their titles in this order.

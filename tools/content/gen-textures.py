@@ -48,7 +48,9 @@ def crosshair(x, y, size=48, gap=5, arm=14, thick=1):
     return (0, 0, 0, 0)
 
 
-def scope(x, y, w=1280, h=720):
+def scope(x, y, w=2560, h=720):
+    # Far wider than any screen: the gun draws it scaled to cover the screen and cropped at
+    # the sides, so the lens stays round and centred and the black surround fills any width.
     cx, cy = w / 2 - 0.5, h / 2 - 0.5
     r = h * 0.46
     dx, dy = x - cx, y - cy
@@ -138,7 +140,7 @@ def main():
     write_png(os.path.join(DIST, 'savanna.png'), 256, 256, icon)
     os.makedirs(OUT, exist_ok=True)
     write_png(os.path.join(OUT, 'crosshair.png'), 48, 48, crosshair)
-    write_png(os.path.join(OUT, 'scope.png'), 1280, 720, scope)
+    write_png(os.path.join(OUT, 'scope.png'), 2560, 720, scope)
     write_png(os.path.join(OUT, 'sights.png'), 64, 64, sights)
     write_png(os.path.join(OUT, 'hitmarker.png'), 48, 48, hit_marker)
     write_png(os.path.join(OUT, 'logo.png'), 512, 256, logo)

@@ -30,6 +30,7 @@ void Mixer::sync(const std::vector<AudioVoice>& voices, bool paused) {
       v.ended = false;
     }
     v.volume = std::isfinite(a.volume) ? std::clamp(a.volume, 0.f, 1.f) : 1.f;
+    v.pitch = std::isfinite(a.pitch) ? std::clamp(a.pitch, 0.05f, 8.f) : 1.f;
     v.mute = a.mute;
     if (a.loop && v.ended) v.ended = false;
     v.loop = a.loop;
@@ -55,7 +56,7 @@ void Mixer::mix(float* out, int frames) {
     const auto channels = static_cast<std::size_t>(v.clip->channels());
     const std::size_t count = v.clip->frames();
     const auto n = static_cast<double>(count);
-    double step = static_cast<double>(v.clip->sampleRate()) / static_cast<double>(rate_);
+    double step = static_cast<double>(v.clip->sampleRate()) / static_cast<double>(rate_) * v.pitch;
     float gain = v.mute ? 0.f : v.volume * master_;
     for (int f = 0; f < frames; ++f) {
       if (v.frame >= n) {

@@ -36,6 +36,7 @@ class Mixer {
     AudioClipRef clip;
     double frame = 0.0;  // in the clip's frames
     float volume = 1.f;
+    float pitch = 1.f;
     bool mute = false, loop = false, ended = false;
     std::uint32_t play = 0;
     bool seen = false;

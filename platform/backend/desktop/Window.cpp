@@ -1,5 +1,6 @@
 #include "platform/backend/desktop/Window.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <SDL.h>
@@ -50,6 +51,9 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string& er
     SDL_Quit();
     return nullptr;
   }
+  // Below this the HUD's panels, laid out for a 720-unit-high canvas, no longer fit side by
+  // side. A window asked for smaller (a test's) keeps the size it asked for.
+  SDL_SetWindowMinimumSize(w->window_, std::min(config.width, kMinWidth), std::min(config.height, kMinHeight));
   w->context_ = SDL_GL_CreateContext(w->window_);
   if (!w->context_) {
     error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();

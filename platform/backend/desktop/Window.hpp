@@ -20,6 +20,8 @@ struct WindowConfig {
 
 class Window {
  public:
+  // The smallest window the player can drag it to.
+  static constexpr int kMinWidth = 640, kMinHeight = 360;
   // Starts SDL's video, audio and game-controller parts and opens the window; nullptr with
   // the reason when there is no display or no GL 3.3 core context.
   static std::unique_ptr<Window> open(const WindowConfig& config, std::string& error);

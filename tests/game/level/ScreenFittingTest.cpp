@@ -3,6 +3,8 @@
 // cleared on start.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <string>
 
 #include "game/level/GUIAspectRatioScale.hpp"
@@ -135,6 +137,18 @@ TEST_F(HowToPanel, DrawsTheControlsWithThePresetName) {
             "\n  How to play\n\n   - Shoot :Left Mouse\n   - Zoom :Right Mouse\n   - Zoom Scale:Scroll Mouse\n"
             "   - Keep Breath :Hold Left Shift\n   - Switch Guns :Q \n   - Change Bullet Action :F \n"
             "     Random Presets");
+  EXPECT_EQ(call->style.fontSize, 13);
+
+  // Laid out for 720 pixels of height: a 4K screen gets it three times as large, a small
+  // window no smaller than half.
+  const std::array<std::pair<int, float>, 3> screens{{{2160, 3.f}, {1080, 1.5f}, {200, 0.5f}}};
+  for (auto [h, k] : screens) {
+    Screen::of(world).setSize(h * 16 / 9, h);
+    world.step(kFrame);
+    ASSERT_NE(panel(), nullptr);
+    EXPECT_EQ(panel()->rect, (Rect{20.f * k, 20.f * k, 300.f * k, 170.f * k})) << h;
+    EXPECT_EQ(panel()->style.fontSize, static_cast<int>(std::lround(13.f * k))) << h;
+  }
 }
 
 TEST_F(HowToPanel, FCyclesThePresetsThenRandom) {

@@ -13,6 +13,7 @@
 #include "game/vehicle/CarLightsButtons.hpp"
 #include "game/vehicle/DrivingLamps.hpp"
 #include "platform/audio/AudioSource.hpp"
+#include "platform/input/Input.hpp"
 #include "platform/physics/BoxCollider.hpp"
 #include "platform/physics/Rigidbody.hpp"
 #include "platform/render/MeshRenderer.hpp"
@@ -288,6 +289,42 @@ TEST(CarButtons, EachPressReachesTheCarsLightsLookedUpAfresh) {
   level.world.destroyImmediate(rig.lights);
   level.world.sendMessage(*level.main, "OnBtnHorn");
   EXPECT_EQ(level.log.count("CarButtons: the player's car has no CarLights"), 1u);
+}
+
+// The dashboard's keys work the same operations, only while the player sits in the car.
+TEST(CarButtons, KeysReachTheLightsOnlyWhileThePlayerDrives) {
+  Rig rig;
+  CarLevel level([&](CarLevel& l) {
+    rig.build(l);
+    l.main->addComponent<CarButtons>();
+  });
+  level.frame();
+  Input& in = level.world.service<Input>();
+  const auto press = [&](Key k) {
+    in.keyEvent(k, true);
+    level.frame();
+    in.keyEvent(k, false);
+    level.frame();
+  };
+  level.controller->playerInCar = false;
+  press(Key::Z);
+  press(Key::L);
+  EXPECT_FALSE(rig.lights->leftOn());
+  EXPECT_FALSE(rig.lights->frontOn());
+
+  level.controller->playerInCar = true;
+  press(Key::Z);
+  EXPECT_TRUE(rig.lights->leftOn());
+  press(Key::C);
+  EXPECT_TRUE(rig.lights->rightOn());
+  EXPECT_FALSE(rig.lights->leftOn());
+  press(Key::X);
+  EXPECT_TRUE(rig.lights->emergencyOn());
+  press(Key::L);
+  EXPECT_TRUE(rig.lights->frontOn());
+  in.keyEvent(Key::PadX, true);  // the controller's horn
+  level.frame();
+  EXPECT_TRUE(rig.lights->hornSource()->isPlaying());
 }
 
 TEST(CarLightsButtons, HandsTheLevelsImagesToEmptySlotsUnlit) {

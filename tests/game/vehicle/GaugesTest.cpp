@@ -6,13 +6,17 @@
 #include <cmath>
 #include <limits>
 
+#include "game/vehicle/EngineSound.hpp"
 #include "game/vehicle/Needle.hpp"
+#include "game/vehicle/SpeedReadout.hpp"
 #include "game/vehicle/Speedometr.hpp"
 #include "game/vehicle/Tachometr.hpp"
 #include "game/vehicle/TachometrFeed.hpp"
+#include "platform/audio/AudioSource.hpp"
 #include "platform/physics/BoxCollider.hpp"
 #include "platform/physics/Rigidbody.hpp"
 #include "platform/render/SpriteRenderer.hpp"
+#include "platform/ui/Text.hpp"
 #include "platform/vehicle/CarController.hpp"
 #include "tests/game/vehicle/CarLevel.hpp"
 
@@ -119,6 +123,28 @@ TEST(Speedometr, ReadsTheGroundSpeedInTheCarsFrameOnEveryThirdFrame) {
   }
 }
 
+// The digital speed follows the speedometer's reading in whole km/h and keeps to the
+// dial's window whatever the reading.
+TEST(SpeedReadout, ShowsTheSpeedometersReadingInWholeKmh) {
+  const std::array<std::pair<float, int>, 6> values{{
+      {0.f, 0}, {36.4f, 36}, {36.5f, 37}, {-5.f, 0}, {1e9f, 999}, {std::nanf(""), 0}}};
+  for (auto [kmh, shown] : values) EXPECT_EQ(readoutValue(kmh), shown) << kmh;
+
+  Speedometr* speedo = nullptr;
+  Text* text = nullptr;
+  CarLevel level([&](CarLevel& l) {
+    speedo = l.world.createObject("Speedo")->addComponent<Speedometr>();
+    GameObject* o = l.world.createObject("Readout");
+    text = o->addComponent<Text>();
+    o->addComponent<SpeedReadout>();
+  });
+  level.frame();
+  EXPECT_EQ(text->text, "0");
+  speedo->currentSpeed = 87.6f;  // no car body: the reading stays as set
+  level.frame();
+  EXPECT_EQ(text->text, "88");
+}
+
 TEST(Speedometr, ACarWithoutABodyKeepsTheLastReading) {
   Speedometr* speedo = nullptr;
   CarLevel level([&](CarLevel& l) { speedo = l.world.createObject("Speedo")->addComponent<Speedometr>(); });
@@ -161,6 +187,40 @@ TEST(Speedometr, ALevelWithoutAControllerLeavesTheNeedleAtRestWithALine) {
   EXPECT_EQ(speedo->car(), nullptr);
   EXPECT_TRUE(log.contains("Speedometr: no object tagged MAIN"));
   EXPECT_NEAR(needleZ(speedo->transform()), 90.f, 1e-3f);
+}
+
+
+// The engine is heard while it runs, higher and louder up the rev range, and falls silent
+// when it stops.
+TEST(EngineSound, PlaysWhileTheEngineRunsWithAPitchFollowingItsSpeed) {
+  EXPECT_FLOAT_EQ(revShare(3500.f, 7000.f), 0.5f);
+  EXPECT_FLOAT_EQ(revShare(9000.f, 7000.f), 1.f);
+  EXPECT_FLOAT_EQ(revShare(std::nanf(""), 7000.f), 0.f);
+  EXPECT_FLOAT_EQ(revShare(3000.f, 0.f), 0.f);
+
+  CarController* engine = nullptr;
+  EngineSound* sound = nullptr;
+  CarLevel level([&](CarLevel& l) {
+    l.car->addComponent<Rigidbody>()->setUseGravity(false);
+    l.car->addComponent<BoxCollider>();
+    engine = l.car->addComponent<CarController>();
+    sound = l.car->addComponent<EngineSound>();
+    sound->clip = l.world.content().add(std::make_shared<const AudioClip>(AudioClip::sine("test-engine", 110.f, 0.5f)));
+  });
+  level.frame();
+  ASSERT_NE(sound->source(), nullptr);
+  EXPECT_EQ(sound->source()->gameObject().name(), "EngineSound");
+  EXPECT_FALSE(sound->source()->isPlaying());
+  engine->setEngineRunning(true);
+  level.frames(3);
+  ASSERT_TRUE(sound->source()->isPlaying());
+  EXPECT_TRUE(sound->source()->loop);
+  const float t = revShare(engine->engineRpm(), sound->topRPM);
+  EXPECT_GT(t, 0.f);
+  EXPECT_NEAR(sound->source()->pitch(), sound->idlePitch + (sound->topPitch - sound->idlePitch) * t, 0.05f);
+  engine->setEngineRunning(false);
+  level.frame();
+  EXPECT_FALSE(sound->source()->isPlaying());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -144,6 +145,29 @@ TEST_F(AudioSourceTest, TheMixerSeesEachPlayingSourceFromItsStart) {
   EXPECT_TRUE(car.mute);
   EXPECT_TRUE(car.loop);
   EXPECT_EQ(car.play, second->playCount());
+}
+
+// A pitched source runs through its clip that much faster (or slower), and the mixer is
+// told the pitch; a pitch it cannot step through is kept in range.
+TEST_F(AudioSourceTest, PitchSetsThePaceThroughTheClipAndReachesTheMixer) {
+  const std::array<std::pair<float, float>, 5> pitches{{
+      {2.f, 2.f}, {0.5f, 0.5f}, {0.f, 0.05f}, {-3.f, 0.05f}, {100.f, 8.f}}};
+  for (auto [asked, kept] : pitches) {
+    SCOPED_TRACE(asked);
+    source->setPitch(asked);
+    EXPECT_FLOAT_EQ(source->pitch(), kept);
+  }
+  source->setPitch(std::nanf(""));
+  EXPECT_FLOAT_EQ(source->pitch(), 1.f);
+
+  source->setPitch(2.f);
+  source->play();
+  frames(8);
+  EXPECT_DOUBLE_EQ(source->time(), 16 * kDt);
+  ASSERT_EQ(voices().size(), 1u);
+  EXPECT_FLOAT_EQ(voices()[0].pitch, 2.f);
+  frames(8);  // 0.5 s of clip in a quarter of a second
+  EXPECT_FALSE(source->isPlaying());
 }
 
 TEST_F(AudioSourceTest, DisablingStopsPlayOnAwakePlaysOnEnableAndADisabledSourceStaysSilent) {

@@ -188,6 +188,20 @@ TEST(Mixer, VolumeMuteMasterAndChannels) {
   EXPECT_EQ(out[0], 1.f) << "the sum is clipped, not wrapped";
 }
 
+TEST(Mixer, APitchedVoiceStepsThroughItsClipThatMuchFaster) {
+  Mixer m(1000);
+  AudioVoice v = voiceOf(constantClip(0.5f, 100), {4, 1});
+  v.pitch = 2.f;
+  m.sync({v}, false);
+  float out[20];
+  m.mix(out, 10);
+  EXPECT_NEAR(m.position(v.source), 20.0 / 1000.0, 1e-9);
+  v.pitch = std::nanf("");  // taken as no pitch at all
+  m.sync({v}, false);
+  m.mix(out, 10);
+  EXPECT_NEAR(m.position(v.source), 30.0 / 1000.0, 1e-9);
+}
+
 TEST(Mixer, RestartsSeeksEndsLoopsAndStopsWithTheModel) {
   Mixer m(1000);
   ObjectId id{7, 1};

@@ -127,7 +127,7 @@ TEST_F(ContentSourceTest, AReplacedLoadFunctionSuppliesEveryKindAndNamesCannotLe
 TEST_F(ContentSourceTest, ACopyOfTheShippedContentWithOneAssetChangedShowsTheChange) {
   const auto copy = dir / "shipped";
   std::filesystem::copy(Content::defaultRoot(), copy, std::filesystem::copy_options::recursive);
-  std::ofstream(copy / "materials/savanna-grass.json") << R"({"color": [0.1, 0.2, 0.3]})";
+  std::ofstream(copy / "materials/ground-savanna.json") << R"({"color": [0.1, 0.2, 0.3]})";
   World world;
   world.service<SceneFiles>().setContentDir(copy);
   world.scenes().load("hunt");
