@@ -13,6 +13,8 @@ namespace sv::game {
 
 SV_REGISTER_COMPONENT(EngineSound)
 
+AudioSource* EngineSound::source() const { return source_.get(); }
+
 void EngineSound::describe(Describe<EngineSound>& d) {
   d.field("clip", &EngineSound::clip)
       .field("idlePitch", &EngineSound::idlePitch)

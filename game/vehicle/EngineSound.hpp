@@ -24,7 +24,7 @@ class EngineSound : public Behaviour {
   float idleVolume = 0.35f, topVolume = 0.8f;
   float topRPM = 7000.f;  // the engine speed at topPitch
 
-  AudioSource* source() const { return source_.get(); }
+  AudioSource* source() const;
 
   void start() override;
   void update() override;
