@@ -60,14 +60,18 @@ void MainMenuController::startLoad(const std::string& name, bool withLabel) {
     restoreButtons();
     return;
   }
-  startCoroutine(WatchLoad(std::move(op)));
+  load_ = std::move(op);
+  startCoroutine(WatchLoad());
 }
 
-Routine MainMenuController::WatchLoad(std::shared_ptr<SceneLoadOperation> op) {
+// The operation is the controller's and the condition only points at it: a condition that
+// held its own copy was destroyed twice (see wait::until), so the operation was freed while
+// the engine still wrote to it when the menu unloaded under its own load.
+Routine MainMenuController::WatchLoad() {
   // A scene file that is there but does not build fails a frame later; the engine has
   // logged why, and the player gets the menu back instead of a label that never goes.
-  co_await wait::until([op] { return op->isDone(); });
-  if (op->failed) restoreButtons();
+  co_await wait::until([this] { return !load_ || load_->isDone(); });
+  if (load_ && load_->failed) restoreButtons();
 }
 
 void MainMenuController::LoadingLbl() {

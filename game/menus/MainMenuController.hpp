@@ -58,9 +58,10 @@ class MainMenuController : public Behaviour {
   // Starts the background load; a load that cannot happen gives the menu back.
   void startLoad(const std::string& name, bool withLabel);
   void restoreButtons();
-  Routine WatchLoad(std::shared_ptr<SceneLoadOperation> op);
+  Routine WatchLoad();
 
   std::vector<Ref<GameObject>> hidden_;
+  std::shared_ptr<SceneLoadOperation> load_;  // the load the menu waits for
 };
 
 }  // namespace sv::game
