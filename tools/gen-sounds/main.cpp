@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -90,6 +91,21 @@ Samples horn() {
   return s;
 }
 
+// The shot's report coming back from far off: darker (low-passed) copies, later and quieter,
+// laid over the tail. The sound grows to hold the last one.
+void addEchoes(Samples& s, std::initializer_list<std::pair<double, float>> echoes) {
+  const Samples dry = s;
+  for (auto [delay, gain] : echoes) {
+    const auto offset = static_cast<std::size_t>(delay * kRate);
+    if (s.size() < dry.size() + offset) s.resize(dry.size() + offset, 0.f);
+    float low = 0.f;
+    for (std::size_t i = 0; i < dry.size(); ++i) {
+      low += (dry[i] - low) * 0.12f;
+      s[i + offset] += low * gain;
+    }
+  }
+}
+
 Samples shot() {
   Noise noise;
   const double len = 0.9;
@@ -102,6 +118,7 @@ Samples shot() {
     double tail = low * 3.0 * std::exp(-t * 4.5);
     return crack + 0.9 * boom + tail;
   });
+  addEchoes(s, {{0.42, 0.35f}, {0.95, 0.18f}});
   normalise(s, 0.9f);
   return s;
 }
