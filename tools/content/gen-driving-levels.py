@@ -226,8 +226,10 @@ def gui_controller(mission):
         comp("MissionRules", guiController="GUIController", **mission),
     ], [
         screen("Countdown", 0.5, 0.62, 72, [comp("Countdown", timer="GUIController/Clock")], False),
-        screen("Clock", 0.85, 0.93, 26, [comp("Timer", guiController="GUIController")], False),
-        screen("Status", 0.2, 0.86, 24, []),
+        # a column at the top centre under the money, clear of the buttons in the corners and
+        # of the driving keys' panel at the top left on any screen shape
+        screen("Clock", 0.5, 0.875, 26, [comp("Timer", guiController="GUIController")], False),
+        screen("Status", 0.5, 0.815, 24, []),
     ])
 
 
