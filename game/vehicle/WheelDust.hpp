@@ -22,10 +22,10 @@ class WheelDust : public Behaviour {
 
  public:
   // Designer fields.
-  MaterialRef material;      // a translucent dust colour
-  float minSpeed = 4.f;      // m/s
-  float interval = 0.08f;    // seconds between puffs from each wheel at full rate
-  float puffLife = 1.1f;     // seconds
+  MaterialRef material;                     // a translucent dust colour
+  float minSpeed = 4.f;                     // m/s
+  float interval = 0.08f;                   // seconds between puffs from each wheel at full rate
+  float puffLife = 1.1f;                    // seconds
   float startSize = 0.35f, endSize = 1.6f;  // world units across
   int poolSize = 24;
 
