@@ -123,6 +123,26 @@ Samples shot() {
   return s;
 }
 
+// An animal taking fright: a sharp snort of breath and a short falling bark. One clip for
+// every kind; each plays it at its own pitch (a rabbit high, an elephant low).
+Samples alarm() {
+  Noise noise;
+  const double len = 0.45;
+  double band = 0.0, prev = 0.0;
+  Samples s = render(len, [&](double t) {
+    double n = noise.next();
+    band += (n - band) * 0.35;  // breath: noise with its lowest and highest parts taken off
+    double breath = (band - prev) * 2.5 * std::exp(-t * 16.0);
+    prev = band;
+    double f = 520.0 - 260.0 * t / len;
+    double bark = 0.0;
+    for (int h = 1; h <= 4; ++h) bark += std::sin(kTau * f * h * t) / (h * h);
+    return breath + 0.8 * bark * attackRelease(t, len, 0.015, 0.2) * (t > 0.06 ? 1.0 : 0.0);
+  });
+  normalise(s, 0.8f);
+  return s;
+}
+
 // The second gun: a shorter, wider blast with more low thump and less crack than the rifle.
 Samples shotgun() {
   Noise noise;
@@ -311,6 +331,7 @@ int main(int argc, char** argv) {
   ok &= write(dir, "shot", shot());
   ok &= write(dir, "shotgun", shotgun());
   ok &= write(dir, "roar", roar());
+  ok &= write(dir, "alarm", alarm());
   ok &= write(dir, "hit_flesh", hitFlesh());
   ok &= write(dir, "hit_ground", hitGround());
   ok &= write(dir, "click", click());

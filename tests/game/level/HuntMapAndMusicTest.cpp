@@ -116,6 +116,26 @@ TEST_F(ShippedHunt, TheCarcassHintShowsUntilTheFirstCarcassIsCollected) {
   EXPECT_FALSE(text->enabled()) << "learned: not shown again";
 }
 
+// Each kind calls out when it takes fright, at its own pitch: the small ones higher.
+TEST_F(ShippedHunt, AFrightenedAnimalCallsAtItsKindsPitch) {
+  auto* rabbit = world.find("Animals/Rabbit1")->getComponent<Enemy2>();
+  auto* elephant = world.find("Animals/Elephant1")->getComponent<Enemy2>();
+  ASSERT_NE(rabbit, nullptr);
+  ASSERT_NE(elephant, nullptr);
+  EXPECT_GT(rabbit->alarmPitch, elephant->alarmPitch);
+  for (Enemy2* animal : {rabbit, elephant}) {
+    SCOPED_TRACE(animal->gameObject().name());
+    animal->Shoot();
+    seconds(0.1);
+    auto* call = animal->getComponent<AudioSource>();
+    ASSERT_NE(call, nullptr);
+    ASSERT_NE(call->clip, nullptr);
+    EXPECT_EQ(call->clip->name(), "alarm");
+    EXPECT_TRUE(call->isPlaying());
+    EXPECT_FLOAT_EQ(call->pitch(), animal->alarmPitch);
+  }
+}
+
 TEST_F(ShippedHunt, AStrikeRunsTheClawOverlayAndTheHelpShowsOnFoot) {
   gc->ExitCar();
   seconds(0.1);
