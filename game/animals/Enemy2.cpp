@@ -44,6 +44,8 @@ void Enemy2::describe(Describe<Enemy2>& d) {
       .field("attackAnimName", &Enemy2::attackAnimName)
       .field("body", &Enemy2::body)
       .field("chargeSound", &Enemy2::chargeSound)
+      .field("alarmSound", &Enemy2::alarmSound)
+      .field("alarmPitch", &Enemy2::alarmPitch)
       // What the code keeps, for dumps and scripts.
       .state("currentAnimation", &Enemy2::currentAnimation)
       .state("panic", &Enemy2::panic)
@@ -201,6 +203,21 @@ void Enemy2::Panic(float _timethink) {
   // applies at once because speed follows the name.
   setCurrent(runAnimName);
   timethink = _timethink;
+  if (alarmSound) {
+    AudioSource* source = soundSource();
+    source->clip = alarmSound;
+    source->setPitch(alarmPitch);
+    source->play();
+  }
+}
+
+AudioSource* Enemy2::soundSource() {
+  auto* source = getComponent<AudioSource>();
+  if (!source) {
+    source = gameObject().addComponent<AudioSource>();
+    source->playOnAwake = false;
+  }
+  return source;
 }
 
 void Enemy2::Attack(float _timethink) {
@@ -212,12 +229,9 @@ void Enemy2::Attack(float _timethink) {
   if (!charging) {
     charging = true;
     if (chargeSound) {
-      auto* source = getComponent<AudioSource>();
-      if (!source) {
-        source = gameObject().addComponent<AudioSource>();
-        source->playOnAwake = false;
-      }
+      AudioSource* source = soundSource();
       source->clip = chargeSound;
+      source->setPitch(1.f);
       source->play();
     }
   }

@@ -16,6 +16,7 @@
 
 namespace sv {
 class Animation;
+class AudioSource;
 class CapsuleCollider;
 class Rigidbody;
 template <class T>
@@ -53,6 +54,9 @@ class Enemy2 : public Behaviour {
   Ref<CapsuleCollider> body;
   // The lion's warning: played once when a charge at the player starts (empty: silent).
   AudioClipRef chargeSound;
+  // The kind's call when it takes fright, at the kind's own pitch (small animals higher).
+  AudioClipRef alarmSound;
+  float alarmPitch = 1.f;
 
   // Subtracts damage; at zero or below the animal dies. velosity is ignored here.
   void ApplyDamage(int damage, Vec3 velosity);
@@ -81,6 +85,8 @@ class Enemy2 : public Behaviour {
   static void describe(Describe<Enemy2>& d);
 
  private:
+  // The animal's own source for its calls (made on the first call).
+  AudioSource* soundSource();
   // Which movement the current clip stands for; worked out when the clip changes, so the
   // per-frame step compares no strings.
   enum class Role { Idle, Walk, Run, Other };

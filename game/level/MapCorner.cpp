@@ -26,7 +26,8 @@ void MapCorner::lateUpdate() {
   placedWidth_ = screen.width();
   placedHeight_ = screen.height();
   // Percentages out of range would put the square off the screen or turn it inside out.
-  const float side = std::min(h * std::clamp(heightPercent, 1.f, 100.f), w * std::clamp(widthLimitPercent, 1.f, 100.f)) * 0.01f;
+  const float side =
+      std::min(h * std::clamp(heightPercent, 1.f, 100.f), w * std::clamp(widthLimitPercent, 1.f, 100.f)) * 0.01f;
   const float margin = h * std::clamp(marginPercent, 0.f, 20.f) * 0.01f;
   const float x0 = std::max(0.f, w - margin - side), y0 = std::max(0.f, h - margin - side);
   if (Camera* cam = mapCamera.get()) cam->rect = Rect{x0 / w, y0 / h, side / w, side / h};

@@ -20,8 +20,8 @@ class MapCorner : public Behaviour {
  public:
   // Designer fields.
   Ref<Camera> mapCamera;
-  float heightPercent = 40.f;  // the square's side, percent of the screen's height
-  float marginPercent = 1.5f;  // from the top and right edges, percent of the height
+  float heightPercent = 40.f;      // the square's side, percent of the screen's height
+  float marginPercent = 1.5f;      // from the top and right edges, percent of the height
   float widthLimitPercent = 45.f;  // on a narrow screen the side is at most this of the width
 
   void lateUpdate() override;

@@ -82,7 +82,11 @@ inline Awaiter seconds(double s) { return {{WaitRequest::Kind::Seconds, s, {}, {
 inline Awaiter realSeconds(double s) { return {{WaitRequest::Kind::RealSeconds, s, {}, {}}}; }
 // The next frame.
 inline Awaiter nextFrame() { return {{WaitRequest::Kind::Frame, 0.0, {}, {}}}; }
-// Polled once a frame until it returns true (a web request's end, for instance).
+// Polled once a frame until it returns true (a web request's end, for instance). The
+// condition should capture pointers or references only (`this`, `&`), never a copy of
+// something that owns (a shared_ptr, a string): with GCC 12 the temporary condition in the
+// co_await expression is destroyed twice, so an owning capture is released twice (a
+// shared_ptr's object freed while others still use it).
 inline Awaiter until(std::function<bool()> done) { return {{WaitRequest::Kind::Until, 0.0, std::move(done), {}}}; }
 
 }  // namespace wait

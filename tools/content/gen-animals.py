@@ -101,7 +101,9 @@ def gameplay(kind, Name, L, H, hp, walk, run, maxRange, award):
           "timethinkShootPanic": 10, "timethinkClosePanic": 6, "hp": hp, "maxRange": maxRange,
           "moneyAward": award, "anims": ["idle", "graze", "walk", "walk", "run"],
           "idle1AnimName": "idle", "idle2AnimName": "graze", "walkAnimName": "walk", "runAnimName": "run",
-          "deathAnimName": "death", "body": Name}
+          "deathAnimName": "death", "body": Name,
+          # the fright call: one clip, pitched by the animal's height (small ones higher)
+          "alarmSound": "alarm", "alarmPitch": round(min(2.4, max(0.45, 1.1 / H ** 0.5)), 2)}
     if kind == "lion":
         clips.append({"name": "attack", "length": 0.8, "wrap": "Once"})
         e2["attackRange"] = 3

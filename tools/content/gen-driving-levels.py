@@ -259,9 +259,11 @@ def gui_controller(mission):
         comp("Paused", guiController="GUIController"),
         comp("MissionRules", guiController="GUIController", **mission),
     ], [
-        screen("Countdown", 0.5, 0.42, 72, [comp("Countdown", timer="GUIController/Clock")], False),
-        screen("Clock", 0.5, 0.86, 26, [comp("Timer", guiController="GUIController")], False),
-        screen("Status", 0.2, 0.86, 24, []),
+        screen("Countdown", 0.5, 0.62, 72, [comp("Countdown", timer="GUIController/Clock")], False),
+        # a column at the top centre under the money, clear of the buttons in the corners and
+        # of the driving keys' panel at the top left on any screen shape
+        screen("Clock", 0.5, 0.875, 26, [comp("Timer", guiController="GUIController")], False),
+        screen("Status", 0.5, 0.815, 24, []),
     ])
 
 

@@ -50,6 +50,12 @@ def layout_top(data):
     score = car_hud.find(foot["children"], "Score")
     score["position"] = [0, -30, 0]
     set_text(score, anchor=[0.5, 1], size=[300, 40], alignment="MiddleCenter")
+    # the first run's hint to collect a carcass, above the middle of the bottom edge
+    foot["children"] = [c for c in foot["children"] if c["name"] != "CarcassHint"] + [car_hud.obj(
+        "CarcassHint", [car_hud.comp("Text", text="Walk into the animal to collect it", anchor=[0.5, 0],
+                                     size=[640, 40], fontSize=24, bold=True, color=[1, 0.85, 0.35, 1],
+                                     alignment="MiddleCenter", raycastTarget=False),
+                        car_hud.comp("CarcassHint")], position=[0, 150, 0])]
     money = car_hud.find(canvas["children"], "Money")
     money["position"] = [20, -68, 0]
     set_text(money, anchor=[0.5, 1], size=[100, 34], alignment="MiddleLeft")

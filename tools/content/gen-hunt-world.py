@@ -8,7 +8,8 @@ left as it is):
 - the water hole north-west of the car, with its mud rim;
 - the acacias varied (crown tints, a second flat crown layer on the tall ones) with a shadow
   on the ground under each; bushes and rocks scattered over the plain, kept
-  clear of the car's start, where the scripts stage their scenes.
+  clear of the car's start, where the scripts stage their scenes;
+- the savanna's ambient sound, looping (an "Ambience" source).
 
 The trees keep their places and colliders (the scripts' runs depend on them); what is added
 has no collider. Only the standard library; the random choices are seeded, so a run writes
@@ -228,6 +229,10 @@ def main():
     scenery["children"] += [water_hole()]
     scenery["children"] += scatter(rnd, BUSHES, 0, bush(rnd))
     scenery["children"] += scatter(rnd, STONES, 0, rock(rnd))
+    # the savanna's sound (tools/content/gen-ambience.py), heard everywhere in the level
+    data["objects"] = [o for o in objects if o["name"] != "Ambience"] + [
+        {"name": "Ambience", "components": [{"type": "AudioSource", "clip": "savanna-ambience", "loop": True,
+                                             "playOnAwake": True, "volume": 0.45}]}]
     with open(SCENE, 'w') as f:
         json.dump(data, f, indent=1)
         f.write("\n")

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -90,6 +91,21 @@ Samples horn() {
   return s;
 }
 
+// The shot's report coming back from far off: darker (low-passed) copies, later and quieter,
+// laid over the tail. The sound grows to hold the last one.
+void addEchoes(Samples& s, std::initializer_list<std::pair<double, float>> echoes) {
+  const Samples dry = s;
+  for (auto [delay, gain] : echoes) {
+    const auto offset = static_cast<std::size_t>(delay * kRate);
+    if (s.size() < dry.size() + offset) s.resize(dry.size() + offset, 0.f);
+    float low = 0.f;
+    for (std::size_t i = 0; i < dry.size(); ++i) {
+      low += (dry[i] - low) * 0.12f;
+      s[i + offset] += low * gain;
+    }
+  }
+}
+
 Samples shot() {
   Noise noise;
   const double len = 0.9;
@@ -102,7 +118,28 @@ Samples shot() {
     double tail = low * 3.0 * std::exp(-t * 4.5);
     return crack + 0.9 * boom + tail;
   });
+  addEchoes(s, {{0.42, 0.35f}, {0.95, 0.18f}});
   normalise(s, 0.9f);
+  return s;
+}
+
+// An animal taking fright: a sharp snort of breath and a short falling bark. One clip for
+// every kind; each plays it at its own pitch (a rabbit high, an elephant low).
+Samples alarm() {
+  Noise noise;
+  const double len = 0.45;
+  double band = 0.0, prev = 0.0;
+  Samples s = render(len, [&](double t) {
+    double n = noise.next();
+    band += (n - band) * 0.35;  // breath: noise with its lowest and highest parts taken off
+    double breath = (band - prev) * 2.5 * std::exp(-t * 16.0);
+    prev = band;
+    double f = 520.0 - 260.0 * t / len;
+    double bark = 0.0;
+    for (int h = 1; h <= 4; ++h) bark += std::sin(kTau * f * h * t) / (h * h);
+    return breath + 0.8 * bark * attackRelease(t, len, 0.015, 0.2) * (t > 0.06 ? 1.0 : 0.0);
+  });
+  normalise(s, 0.8f);
   return s;
 }
 
@@ -294,6 +331,7 @@ int main(int argc, char** argv) {
   ok &= write(dir, "shot", shot());
   ok &= write(dir, "shotgun", shotgun());
   ok &= write(dir, "roar", roar());
+  ok &= write(dir, "alarm", alarm());
   ok &= write(dir, "hit_flesh", hitFlesh());
   ok &= write(dir, "hit_ground", hitGround());
   ok &= write(dir, "click", click());

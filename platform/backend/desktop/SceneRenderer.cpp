@@ -307,37 +307,59 @@ void SceneRenderer::drawCamera(const FrameData& frame, const CameraView& cam, un
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  drawItems(frame, cam.cullingMask, bit, true);
+  drawTranslucentBackToFront(frame, cam, bit);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
 }
 
 void SceneRenderer::drawItems(const FrameData& frame, std::uint32_t mask, std::uint32_t cameraBit, bool translucent) {
-  for (const DrawItem& item : frame.items) {
-    if (!(item.cameras & cameraBit)) continue;
-    if (!((mask >> (item.layer & 31u)) & 1u)) continue;
-    if ((item.color.a < 0.999f || item.blended) != translucent) continue;
-    if (translucent && item.color.a <= 0.f) continue;
-    const GpuMesh* mesh = meshes_->get(item.mesh);
-    if (!mesh || mesh->indexCount == 0) continue;
-    // A flattened item (a zero scale, or NaN that slipped in) draws nothing; a mirrored one
-    // turns its triangles the other way round.
-    float det = glm::determinant(glm::mat3(item.model));
-    if (!(std::fabs(det) > 1e-12f)) continue;
-    glFrontFace((det > 0.f) != item.counterClockwise ? GL_CW : GL_CCW);
-    glm::mat3 normalMat = glm::inverseTranspose(glm::mat3(item.model));
-    glUniformMatrix4fv(loc_.model, 1, GL_FALSE, glm::value_ptr(item.model));
-    glUniformMatrix3fv(loc_.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
-    glUniform4f(loc_.color, item.color.r, item.color.g, item.color.b, item.color.a);
-    glUniform3f(loc_.emission, item.emission.r, item.emission.g, item.emission.b);
-    glUniform1f(loc_.variation, item.variation);
-    glUniform1i(loc_.unlit, item.unlit ? 1 : 0);
-    unsigned tex = item.texture ? textures_->get(item.texture) : 0;
-    glUniform1i(loc_.textured, tex ? 1 : 0);
-    glBindTexture(GL_TEXTURE_2D, tex);
-    glBindVertexArray(mesh->vao);
-    glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+  for (const DrawItem& item : frame.items)
+    if (visibleIn(item, mask, cameraBit, translucent)) drawItem(item);
+}
+
+bool SceneRenderer::visibleIn(const DrawItem& item, std::uint32_t mask, std::uint32_t cameraBit, bool translucent) {
+  if (!(item.cameras & cameraBit)) return false;
+  if (!((mask >> (item.layer & 31u)) & 1u)) return false;
+  if ((item.color.a < 0.999f || item.blended) != translucent) return false;
+  return !(translucent && item.color.a <= 0.f);
+}
+
+// Translucent items farthest first, so a nearer one (a gauge in front of the camera) is
+// blended over a farther one (dust behind the car) and not the other way round; items at
+// the same distance keep the frame's order (a needle over its dial).
+void SceneRenderer::drawTranslucentBackToFront(const FrameData& frame, const CameraView& cam, std::uint32_t cameraBit) {
+  sorted_.clear();
+  for (std::uint32_t i = 0; i < frame.items.size(); ++i) {
+    const DrawItem& item = frame.items[i];
+    if (!visibleIn(item, cam.cullingMask, cameraBit, true)) continue;
+    const Vec3 at(item.model[3]);
+    const Vec3 d = at - cam.position;
+    sorted_.push_back({glm::dot(d, d), i});
   }
+  std::stable_sort(sorted_.begin(), sorted_.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (const auto& [distance, i] : sorted_) drawItem(frame.items[i]);
+}
+
+void SceneRenderer::drawItem(const DrawItem& item) {
+  const GpuMesh* mesh = meshes_->get(item.mesh);
+  if (!mesh || mesh->indexCount == 0) return;
+  // A flattened item (a zero scale, or NaN that slipped in) draws nothing; a mirrored one
+  // turns its triangles the other way round.
+  float det = glm::determinant(glm::mat3(item.model));
+  if (!(std::fabs(det) > 1e-12f)) return;
+  glFrontFace((det > 0.f) != item.counterClockwise ? GL_CW : GL_CCW);
+  glm::mat3 normalMat = glm::inverseTranspose(glm::mat3(item.model));
+  glUniformMatrix4fv(loc_.model, 1, GL_FALSE, glm::value_ptr(item.model));
+  glUniformMatrix3fv(loc_.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
+  glUniform4f(loc_.color, item.color.r, item.color.g, item.color.b, item.color.a);
+  glUniform3f(loc_.emission, item.emission.r, item.emission.g, item.emission.b);
+  glUniform1f(loc_.variation, item.variation);
+  glUniform1i(loc_.unlit, item.unlit ? 1 : 0);
+  unsigned tex = item.texture ? textures_->get(item.texture) : 0;
+  glUniform1i(loc_.textured, tex ? 1 : 0);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  glBindVertexArray(mesh->vao);
+  glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
 }
 
 }  // namespace sv::desktop

@@ -5,6 +5,8 @@
 // current GL context for its whole life.
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <glm/mat4x4.hpp>
 
@@ -43,6 +45,9 @@ class SceneRenderer {
   // `index`: the camera's place in frame.cameras, which DrawItem::cameras refers to.
   void drawCamera(const FrameData& frame, const CameraView& cam, unsigned index, int width, int height);
   void drawItems(const FrameData& frame, std::uint32_t mask, std::uint32_t cameraBit, bool translucent);
+  void drawTranslucentBackToFront(const FrameData& frame, const CameraView& cam, std::uint32_t cameraBit);
+  void drawItem(const DrawItem& item);
+  static bool visibleIn(const DrawItem& item, std::uint32_t mask, std::uint32_t cameraBit, bool translucent);
 
   GlProgram lit_, sky_;
   Locations loc_{};
@@ -51,6 +56,7 @@ class SceneRenderer {
   std::unique_ptr<MeshCache> meshes_;
   std::unique_ptr<TextureCache> textures_;
   bool ready_ = false;
+  std::vector<std::pair<float, std::uint32_t>> sorted_;  // translucent items: distance², index
 };
 
 }  // namespace sv::desktop

@@ -35,7 +35,10 @@ TEST(MapCorner, TheMapAndItsFrameShareOneSquareInTheTopRightCorner) {
     float side;  // pixels
   };
   const std::array<Case, 5> screens{{
-      {1280, 720, 288.f}, {1024, 768, 307.2f}, {2560, 1080, 432.f}, {3840, 2160, 864.f},
+      {1280, 720, 288.f},
+      {1024, 768, 307.2f},
+      {2560, 1080, 432.f},
+      {3840, 2160, 864.f},
       {720, 1280, 324.f},  // portrait: the width limits it
   }};
   for (const Case& c : screens) {

@@ -5,6 +5,8 @@
 #include "game/animals/EnemyIcon.hpp"
 #include "game/animals/LionClaw.hpp"
 #include "game/animals/MiniMap.hpp"
+#include "game/animals/Enemy2.hpp"
+#include "game/level/CarcassHint.hpp"
 #include "game/level/GameController2.hpp"
 #include "game/level/MusicPlayer.hpp"
 #include "platform/audio/AudioSource.hpp"
@@ -13,7 +15,10 @@
 #include "platform/render/Camera.hpp"
 #include "platform/scene/SceneFiles.hpp"
 #include "platform/ui/Gui.hpp"
+#include "platform/storage/Settings.hpp"
+#include "platform/storage/StoredSettings.hpp"
 #include "platform/ui/Image.hpp"
+#include "platform/ui/Text.hpp"
 
 namespace sv::game {
 namespace {
@@ -81,6 +86,54 @@ TEST_F(ShippedHunt, EveryAnimalHasMarkersAndTheMapFollowsThePlayer) {
   ASSERT_NE(frame, nullptr);
   EXPECT_NEAR(frame->transform().localScale().x, 0.4f * 720.f / 1280.f, 1e-5f);
   EXPECT_NEAR(frame->transform().localScale().y, 0.4f, 1e-5f);
+}
+
+// The first run's hint: it shows while a carcass waits to be collected and goes for good,
+// remembered, with the first one collected.
+TEST_F(ShippedHunt, TheCarcassHintShowsUntilTheFirstCarcassIsCollected) {
+  gc->ExitCar();
+  seconds(0.5);
+  GameObject* hintObject = world.find("Canvas/FootControls/CarcassHint");
+  ASSERT_NE(hintObject, nullptr);
+  auto* hint = hintObject->getComponent<CarcassHint>();
+  auto* text = hintObject->getComponent<Text>();
+  ASSERT_NE(hint, nullptr);
+  ASSERT_NE(text, nullptr);
+  EXPECT_FALSE(text->enabled()) << "nothing to collect yet";
+  auto* zebra = world.find("Animals/Zebra1")->getComponent<Enemy2>();
+  ASSERT_NE(zebra, nullptr);
+  zebra->ApplyDamage(1000, Vec3(0.f));
+  seconds(0.5);
+  EXPECT_TRUE(text->enabled());
+  EXPECT_EQ(text->text, "Walk into the animal to collect it");
+  zebra->GetAnimal();
+  seconds(0.5);
+  EXPECT_FALSE(text->enabled());
+  EXPECT_TRUE(hint->learned());
+  EXPECT_EQ(storedSettings(world).getInt(CarcassHint::kLearnedKey), 1);
+  world.find("Animals/Zebra2")->getComponent<Enemy2>()->ApplyDamage(1000, Vec3(0.f));
+  seconds(0.5);
+  EXPECT_FALSE(text->enabled()) << "learned: not shown again";
+}
+
+// Each kind calls out when it takes fright, at its own pitch: the small ones higher.
+TEST_F(ShippedHunt, AFrightenedAnimalCallsAtItsKindsPitch) {
+  auto* rabbit = world.find("Animals/Rabbit1")->getComponent<Enemy2>();
+  auto* elephant = world.find("Animals/Elephant1")->getComponent<Enemy2>();
+  ASSERT_NE(rabbit, nullptr);
+  ASSERT_NE(elephant, nullptr);
+  EXPECT_GT(rabbit->alarmPitch, elephant->alarmPitch);
+  for (Enemy2* animal : {rabbit, elephant}) {
+    SCOPED_TRACE(animal->gameObject().name());
+    animal->Shoot();
+    seconds(0.1);
+    auto* call = animal->getComponent<AudioSource>();
+    ASSERT_NE(call, nullptr);
+    ASSERT_NE(call->clip, nullptr);
+    EXPECT_EQ(call->clip->name(), "alarm");
+    EXPECT_TRUE(call->isPlaying());
+    EXPECT_FLOAT_EQ(call->pitch(), animal->alarmPitch);
+  }
 }
 
 TEST_F(ShippedHunt, AStrikeRunsTheClawOverlayAndTheHelpShowsOnFoot) {

@@ -11,6 +11,7 @@
 #include "game/vehicle/SpeedReadout.hpp"
 #include "game/vehicle/Speedometr.hpp"
 #include "game/vehicle/Tachometr.hpp"
+#include "game/vehicle/WheelDust.hpp"
 #include "game/vehicle/TachometrFeed.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/physics/BoxCollider.hpp"
@@ -221,6 +222,35 @@ TEST(EngineSound, PlaysWhileTheEngineRunsWithAPitchFollowingItsSpeed) {
   engine->setEngineRunning(false);
   level.frame();
   EXPECT_FALSE(sound->source()->isPlaying());
+}
+
+// Dust leaves the rear wheels while the car moves fast enough, and settles when it stops.
+TEST(WheelDust, PuffsLeaveTheRearWheelsWhileTheCarMovesAndSettleWhenItStops) {
+  Rigidbody* body = nullptr;
+  WheelDust* dust = nullptr;
+  CarLevel level([&](CarLevel& l) {
+    body = l.car->addComponent<Rigidbody>();
+    body->setUseGravity(false);
+    body->setDrag(0.f);
+    l.car->addComponent<BoxCollider>();
+    auto* car = l.car->addComponent<CarController>();
+    car->rearWheels = {&l.world.createObject("WheelRL", &l.car->transform())->transform(),
+                       &l.world.createObject("WheelRR", &l.car->transform())->transform()};
+    dust = l.car->addComponent<WheelDust>();
+    dust->poolSize = 8;
+  });
+  level.frame();
+  EXPECT_EQ(dust->activePuffs(), 0);
+  body->setVelocity(Vec3(0.f, 0.f, 2.f));  // below the threshold
+  level.frames(4);
+  EXPECT_EQ(dust->activePuffs(), 0);
+  body->setVelocity(Vec3(0.f, 0.f, 15.f));
+  level.frames(4);
+  EXPECT_GT(dust->activePuffs(), 0);
+  EXPECT_LE(dust->activePuffs(), 8) << "the pool is reused, never grown";
+  body->setVelocity(Vec3(0.f));
+  level.frames(12);  // 1.5 s, longer than a puff lives
+  EXPECT_EQ(dust->activePuffs(), 0);
 }
 
 }  // namespace

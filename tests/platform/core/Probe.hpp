@@ -1,6 +1,7 @@
 #pragma once
 // A behaviour that writes every callback it gets into a shared journal, "name.hook", so a
 // test can compare the order of a whole frame with one expected list.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,12 @@ class Probe : public Behaviour {
       note("Count " + std::to_string(i));
       co_await wait::nextFrame();
     }
+  }
+  // Waits holding a share of `held` in the routine's parameter; the condition only looks.
+  Routine Hold(std::shared_ptr<int> held) {
+    const int* value = held.get();
+    co_await wait::until([value] { return *value < 0; });
+    note("Hold ends");
   }
   Routine Wait(float seconds) {
     note("Wait begins");

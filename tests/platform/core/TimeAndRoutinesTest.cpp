@@ -138,6 +138,28 @@ TEST_F(TimeAndRoutines, DestroyingTheOwnerEndsItsRoutinesAndCalls) {
   frames(100);  // nothing resumes into freed memory (the sanitizer build checks)
 }
 
+// A routine that ends, or is stopped while it waits, gives back what its parameters hold,
+// once: the caller's share stays the only one, neither leaked nor released twice. (Its
+// condition captures a pointer only: see wait::until.)
+TEST_F(TimeAndRoutines, AStoppedRoutineReleasesWhatItsParametersHoldOnce) {
+  auto held = std::make_shared<int>(1);
+  probe->startCoroutine(probe->Hold(held));
+  frames(2);
+  EXPECT_EQ(held.use_count(), 2) << "the caller and the routine's parameter";
+  *held = -1;
+  frames(1);
+  EXPECT_TRUE(noted("Hold ends"));
+  EXPECT_EQ(held.use_count(), 1) << "a routine that ended";
+
+  *held = 1;
+  probe->startCoroutine(probe->Hold(held));
+  frames(1);
+  world.destroy(object);
+  frames(1);
+  EXPECT_EQ(world.scheduler().taskCount(), 0u);
+  EXPECT_EQ(held.use_count(), 1) << "a routine stopped while it waited";
+}
+
 TEST_F(TimeAndRoutines, SameSeedGivesTheSameNumbers) {
   World a, b;
   a.random().setSeed(42);
