@@ -214,7 +214,8 @@ void BM_HuntLevel(benchmark::State& state) {
     // same share of physics and of the animals' tenth-of-a-second checks.
     double f = seconds([&] {
                  for (int i = 0; i < 6; ++i) level.world.step(1.0 / 60.0);
-               }) / 6.0;
+               }) /
+               6.0;
     double t = seconds([&] { level.think(); });
     double p = seconds([&] {
       herd.think(dt, 0.02f);
@@ -244,7 +245,15 @@ void BM_HuntLevel(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_HuntLevel)->Arg(32)->Arg(320)->Arg(1000)->Arg(3200)->Arg(10000)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HuntLevel)
+    ->Arg(32)
+    ->Arg(320)
+    ->Arg(1000)
+    ->Arg(3200)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace sv::bench
 

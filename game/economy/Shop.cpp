@@ -23,14 +23,16 @@ void Shop::AddMoney(int _money) {
   if (readyAddMoney) {
     // Dropped on purpose (a store may deliver one grant twice), but a player who paid for
     // a second pack must be able to find where it went.
-    Log::warning("Shop: a credit of " + std::to_string(_money) + " coins arrived while the shop was closing and was dropped");
+    Log::warning("Shop: a credit of " + std::to_string(_money) +
+                 " coins arrived while the shop was closing and was dropped");
     return;
   }
   readyAddMoney = true;
   if (PlayerMoney* wallet = getComponent<PlayerMoney>())
     wallet->AddMoney(_money, false);
   else
-    Log::warning("Shop: no PlayerMoney on " + gameObject().name() + ", a credit of " + std::to_string(_money) + " coins is lost");
+    Log::warning("Shop: no PlayerMoney on " + gameObject().name() + ", a credit of " + std::to_string(_money) +
+                 " coins is lost");
   startCoroutine(CloseShop());
 }
 

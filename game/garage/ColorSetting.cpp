@@ -26,9 +26,10 @@ void FieldTraits<game::CarColorClass>::read(const game::CarColorClass& c, Json& 
 }
 
 bool FieldTraits<game::CarColorClass>::write(game::CarColorClass& c, const Json& in, FieldContext& ctx,
-                                               std::string& why) {
+                                             std::string& why) {
   if (!in.is_object())
-    return why = "a car colour { \"carColors\", \"carMaterials\", \"colorBtns\", \"colorState\", \"color_lock\" }", false;
+    return why = "a car colour { \"carColors\", \"carMaterials\", \"colorBtns\", \"colorState\", \"color_lock\" }",
+           false;
   game::CarColorClass out;
   for (auto it = in.begin(); it != in.end(); ++it) {
     const std::string& key = it.key();
@@ -45,7 +46,8 @@ bool FieldTraits<game::CarColorClass>::write(game::CarColorClass& c, const Json&
     else if (key == "color_lock")
       ok = FieldTraits<Ref<GameObject>>::write(out.color_lock, it.value(), ctx, inner);
     else
-      return why = "a car colour has no key \"" + key + "\" (carColors, carMaterials, colorBtns, colorState, color_lock)",
+      return why =
+                 "a car colour has no key \"" + key + "\" (carColors, carMaterials, colorBtns, colorState, color_lock)",
              false;
     if (!ok) {
       ctx.reasonIsSentence = true;
@@ -114,7 +116,8 @@ void ColorSetting::onEnable() {
       }
     }
     if (store.hasKey(paintKey) && !tryDecodeStoredColor(store.getString(paintKey))) {
-      Log::warning("ColorSetting: the stored paint of car " + std::to_string(carNum) + " cannot be read; colour 0 is used");
+      Log::warning("ColorSetting: the stored paint of car " + std::to_string(carNum) +
+                   " cannot be read; colour 0 is used");
       colorNum = 0;
       rewrite = true;
     }

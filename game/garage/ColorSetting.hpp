@@ -25,10 +25,10 @@ enum class ColorState { Opened = 0, ClosedByAds = 1, ClosedByTime = 2, ClosedByM
 // One colour of a car (designer data).
 struct CarColorClass {
   Color carColors = Color::white();
-  MaterialRef carMaterials;     // put on the colourable parts; none keeps their own
-  Ref<Transform> colorBtns;     // optional: the colour's button (an Image)
+  MaterialRef carMaterials;  // put on the colourable parts; none keeps their own
+  Ref<Transform> colorBtns;  // optional: the colour's button (an Image)
   ColorState colorState = ColorState::Opened;
-  Ref<GameObject> color_lock;   // optional: the lock marker on the button
+  Ref<GameObject> color_lock;  // optional: the lock marker on the button
 };
 
 class GarageGUIController;

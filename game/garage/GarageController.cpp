@@ -51,8 +51,8 @@ void GarageController::awake() {
     // Car numbers name stored keys, and from car 20 on "CarColor" + N is car N - 20's
     // "CarColor2" key: such a list would mix two cars' saved colours.
     Log::error("GarageController: the garage lists " + std::to_string(cars.size()) + " cars, but at most " +
-               std::to_string(keys::carLimit) + " can be stored (car numbers 0 to " + std::to_string(keys::carLimit - 1) +
-               "); the car list is refused and nothing is stored");
+               std::to_string(keys::carLimit) + " can be stored (car numbers 0 to " +
+               std::to_string(keys::carLimit - 1) + "); the car list is refused and nothing is stored");
     refused_ = true;
   }
 }
@@ -83,7 +83,8 @@ void GarageController::start() {
   if (selCarIndex < 0 || selCarIndex >= static_cast<int>(cars.size())) {
     // A list that shrank or a tampered store: show car 0, and store nothing until the
     // player selects.
-    Log::warning("GarageController: SelectedCarIndex " + std::to_string(selCarIndex) + " is not a car of the garage, car 0 is shown");
+    Log::warning("GarageController: SelectedCarIndex " + std::to_string(selCarIndex) +
+                 " is not a car of the garage, car 0 is shown");
     selCarIndex = 0;
   }
   curCarIndex = selCarIndex;

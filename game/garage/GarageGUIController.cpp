@@ -38,7 +38,8 @@ void GarageGUIController::describe(Describe<GarageGUIController>& d) {
       .method("ShowDialogNoMoney", &GarageGUIController::ShowDialogNoMoney)
       .method("ShowDialogFreeCoins", &GarageGUIController::ShowDialogFreeCoins)
       .method("ShowDialogNoVideo", &GarageGUIController::ShowDialogNoVideo)
-      .method("ShowMoney", static_cast<void (GarageGUIController::*)(const std::string&)>(&GarageGUIController::ShowMoney))
+      .method("ShowMoney",
+              static_cast<void (GarageGUIController::*)(const std::string&)>(&GarageGUIController::ShowMoney))
       .routine("ChangeColor", &GarageGUIController::ChangeColor)
       .method("LoadingGUI", &GarageGUIController::LoadingGUI);
 }

@@ -64,7 +64,8 @@ void LionWarning::update() {
   if (nearest < 0.f) return show(false);
   show(true);
   if (GameObject* c = cue.get())
-    if (Text* text = c->getComponent<Text>()) text->text = side > 0.35f ? rightText : side < -0.35f ? leftText : behindText;
+    if (Text* text = c->getComponent<Text>())
+      text->text = side > 0.35f ? rightText : side < -0.35f ? leftText : behindText;
 }
 
 }  // namespace sv::game

@@ -11,7 +11,9 @@ namespace sv::game {
 SV_REGISTER_COMPONENT(CheckpointTrigger)
 
 void CheckpointTrigger::describe(Describe<CheckpointTrigger>& d) {
-  d.field("id", &CheckpointTrigger::id).state("finishT", &CheckpointTrigger::finishT).method("InitGO", &CheckpointTrigger::InitGO);
+  d.field("id", &CheckpointTrigger::id)
+      .state("finishT", &CheckpointTrigger::finishT)
+      .method("InitGO", &CheckpointTrigger::InitGO);
 }
 
 void CheckpointTrigger::InitGO() {

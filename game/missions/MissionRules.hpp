@@ -29,8 +29,8 @@ class MissionRules : public Behaviour {
   bool useCountdown = true;
   std::string preface;
   std::string epilogue;
-  Ref<soundPlayer> course;     // a checkpoint course, or
-  Ref<FinishTrigger> finish;   // an ordered race
+  Ref<soundPlayer> course;    // a checkpoint course, or
+  Ref<FinishTrigger> finish;  // an ordered race
 
   void RaceOver();
   bool complete() const { return done; }

@@ -24,7 +24,7 @@ void soundPlayer::describe(Describe<soundPlayer>& d) {
 }
 
 const std::array<const char*, 11>& soundPlayer::praise() {
-  static const std::array<const char*, 11> awards{"Awesome", "Amazing", "Bang-up", "Great",       "Groovy",  "Not Bad",
+  static const std::array<const char*, 11> awards{"Awesome", "Amazing", "Bang-up",     "Great", "Groovy",  "Not Bad",
                                                   "Good",    "Hot",     "Good Enough", "Super", "You Rock"};
   return awards;
 }
@@ -56,7 +56,8 @@ void soundPlayer::start() {
 void soundPlayer::GotCheckPoint(const std::string&) {
   if (AudioSource* sound = getComponent<AudioSource>()) sound->play();
   const auto& words = praise();
-  if (TextMesh* t = award.get()) t->text = words[static_cast<std::size_t>(random().range(0, static_cast<int>(words.size())))];
+  if (TextMesh* t = award.get())
+    t->text = words[static_cast<std::size_t>(random().range(0, static_cast<int>(words.size())))];
   ++cpPickedUp;
   if (TextMesh* t = count.get()) t->text = std::to_string(cpPickedUp) + " of " + std::to_string(cpAmount);
   fade(award.get());

@@ -30,7 +30,9 @@ void put(const TypeInfo& type, std::string_view property, AnimatedProperty p) {
 // change made by code in between is still overwritten as before.
 // Bit for bit, so that a write that would turn 0 into -0 still happens.
 bool same(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
-bool same(const Quat& a, const Quat& b) { return same(a.x(), b.x()) && same(a.y(), b.y()) && same(a.z(), b.z()) && same(a.w(), b.w()); }
+bool same(const Quat& a, const Quat& b) {
+  return same(a.x(), b.x()) && same(a.y(), b.y()) && same(a.z(), b.z()) && same(a.w(), b.w());
+}
 
 template <int Axis>
 void setLocalPosition(Component& c, float v) {
@@ -51,19 +53,18 @@ void setLocalScale(Component& c, float v) {
 }
 
 // Degrees, as the transform gives them; written back as one rotation.
-const PropertyGroup kLocalEulerAngles{
-    3,
-    [](const Component& c, float* out) {
-      const Vec3 e = static_cast<const Transform&>(c).localEulerAngles();
-      out[0] = e.x, out[1] = e.y, out[2] = e.z;
-    },
-    [](Component& c, const float* in) {
-      auto& t = static_cast<Transform&>(c);
-      // setLocalRotation keeps the normalised rotation: the same one means no change.
-      const Quat q = Quat::euler(Vec3(in[0], in[1], in[2]));
-      if (same(q.normalized(), t.localRotation())) return;
-      t.setLocalRotation(q);
-    }};
+const PropertyGroup kLocalEulerAngles{3,
+                                      [](const Component& c, float* out) {
+                                        const Vec3 e = static_cast<const Transform&>(c).localEulerAngles();
+                                        out[0] = e.x, out[1] = e.y, out[2] = e.z;
+                                      },
+                                      [](Component& c, const float* in) {
+                                        auto& t = static_cast<Transform&>(c);
+                                        // setLocalRotation keeps the normalised rotation: the same one means no change.
+                                        const Quat q = Quat::euler(Vec3(in[0], in[1], in[2]));
+                                        if (same(q.normalized(), t.localRotation())) return;
+                                        t.setLocalRotation(q);
+                                      }};
 
 // The transform is core's; its properties are registered here, where curves are.
 [[maybe_unused]] const bool transformProperties = [] {

@@ -26,7 +26,8 @@ Animation::Animation() : player_(false) {}
 void Animation::addClip(AnimationClip c) {
   Name name(c.name());
   auto stored = std::make_shared<const AnimationClip>(std::move(c));
-  auto it = std::find_if(clips_.begin(), clips_.end(), [&](const ClipRef& e) { return e && e->name() == stored->name(); });
+  auto it =
+      std::find_if(clips_.begin(), clips_.end(), [&](const ClipRef& e) { return e && e->name() == stored->name(); });
   if (it != clips_.end())
     *it = stored;
   else

@@ -76,7 +76,8 @@ bool Content::validName(std::string_view name, bool folders) {
   }
 }
 
-std::filesystem::path Content::pathOf(std::string_view folder, std::string_view name, std::string_view extension) const {
+std::filesystem::path Content::pathOf(std::string_view folder, std::string_view name,
+                                      std::string_view extension) const {
   return root_ / std::string(folder) / (std::string(name) + std::string(extension));
 }
 

@@ -13,8 +13,8 @@ struct EnumNames;
 
 }  // namespace sv
 
-#define SV_ENUM_NAMES(E, ...)                                                          \
-  template <>                                                                          \
-  struct sv::EnumNames<E> {                                                            \
-    static constexpr auto names = std::to_array<std::string_view>({__VA_ARGS__});      \
+#define SV_ENUM_NAMES(E, ...)                                                     \
+  template <>                                                                     \
+  struct sv::EnumNames<E> {                                                       \
+    static constexpr auto names = std::to_array<std::string_view>({__VA_ARGS__}); \
   }

@@ -12,7 +12,8 @@ namespace sv {
 namespace {
 
 constexpr std::string_view kAnalogNames[] = {
-    "None", "MouseX", "MouseY", "Wheel", "PadLeftX", "PadLeftY", "PadRightX", "PadRightY", "PadLeftTrigger", "PadRightTrigger",
+    "None",     "MouseX",    "MouseY",    "Wheel",          "PadLeftX",
+    "PadLeftY", "PadRightX", "PadRightY", "PadLeftTrigger", "PadRightTrigger",
 };
 static_assert(std::size(kAnalogNames) == static_cast<std::size_t>(Analog::Count));
 
@@ -87,7 +88,8 @@ void InputActions::resetToDefaults() {
   // Look axes are in mouse pixels this frame; the reader turns them into degrees.
   axis(action::LookX, "Look sideways", false,
        {B::ofAnalog(Analog::MouseX), B::ofAnalog(Analog::PadRightX, kStickLookPixels)});
-  axis(action::LookY, "Look up", false, {B::ofAnalog(Analog::MouseY), B::ofAnalog(Analog::PadRightY, kStickLookPixels)});
+  axis(action::LookY, "Look up", false,
+       {B::ofAnalog(Analog::MouseY), B::ofAnalog(Analog::PadRightY, kStickLookPixels)});
   button(action::Fire, "Shoot", {B::ofKey(Key::Mouse0), B::ofAnalog(Analog::PadRightTrigger)});
   button(action::Zoom, "Zoom", {B::ofKey(Key::Mouse1), B::ofAnalog(Analog::PadLeftTrigger)});
   axis(action::ZoomScale, "Zoom scale", false,

@@ -20,8 +20,15 @@ namespace sv {
 // notches this frame (away from the player is positive), sticks and triggers in -1..1.
 enum class Analog : std::uint8_t {
   None,
-  MouseX, MouseY, Wheel,
-  PadLeftX, PadLeftY, PadRightX, PadRightY, PadLeftTrigger, PadRightTrigger,
+  MouseX,
+  MouseY,
+  Wheel,
+  PadLeftX,
+  PadLeftY,
+  PadRightX,
+  PadRightY,
+  PadLeftTrigger,
+  PadRightTrigger,
   Count
 };
 
@@ -36,7 +43,7 @@ struct Binding {
   Key key = Key::None;
   Key negative = Key::None;  // axes only
   Analog analog = Analog::None;
-  float scale = 1.f;         // sensitivity; negative inverts
+  float scale = 1.f;  // sensitivity; negative inverts
 
   static Binding ofKey(Key k) { return {k, Key::None, Analog::None, 1.f}; }
   static Binding ofKeys(Key negative, Key positive) { return {positive, negative, Analog::None, 1.f}; }
@@ -60,24 +67,22 @@ struct ActionInfo {
 
 // The state of one action at the current frame.
 struct ActionState {
-  bool held = false;  // also true in the frame of a press released before the frame began
-  bool down = false;  // pressed since the last frame
-  bool up = false;    // released since the last frame
-  float value = 0.f;  // axes: the sum of the bindings; buttons: 1 while held
+  bool held = false;       // also true in the frame of a press released before the frame began
+  bool down = false;       // pressed since the last frame
+  bool up = false;         // released since the last frame
+  float value = 0.f;       // axes: the sum of the bindings; buttons: 1 while held
   bool boundHeld = false;  // held through a binding or a script at the end of the frame
 };
 
 // The actions the shipped game reads, by their stable names.
 namespace action {
-inline constexpr std::string_view MoveX = "MoveX", MoveY = "MoveY", LookX = "LookX", LookY = "LookY",
-                                  Fire = "Fire", Zoom = "Zoom", ZoomScale = "ZoomScale",
-                                  HoldBreath = "HoldBreath", SwitchGun = "SwitchGun", Jump = "Jump",
-                                  EnterCar = "EnterCar", LeaveCar = "LeaveCar", Pause = "Pause",
-                                  BulletAction = "BulletAction";
+inline constexpr std::string_view MoveX = "MoveX", MoveY = "MoveY", LookX = "LookX", LookY = "LookY", Fire = "Fire",
+                                  Zoom = "Zoom", ZoomScale = "ZoomScale", HoldBreath = "HoldBreath",
+                                  SwitchGun = "SwitchGun", Jump = "Jump", EnterCar = "EnterCar", LeaveCar = "LeaveCar",
+                                  Pause = "Pause", BulletAction = "BulletAction";
 // The car's lights and horn (the dashboard's buttons).
-inline constexpr std::string_view LeftIndicator = "LeftIndicator", RightIndicator = "RightIndicator",
-                                  Hazard = "Hazard", IndicatorsOff = "IndicatorsOff", Headlights = "Headlights",
-                                  Horn = "Horn";
+inline constexpr std::string_view LeftIndicator = "LeftIndicator", RightIndicator = "RightIndicator", Hazard = "Hazard",
+                                  IndicatorsOff = "IndicatorsOff", Headlights = "Headlights", Horn = "Horn";
 }  // namespace action
 
 class InputActions {

@@ -35,8 +35,8 @@ void FallRecovery::fixedUpdate() {
   world().sendMessage(gameObject(), "StopFalling");
   ++recoveries_;
   Log::write(LogLevel::Warning, "FallRecovery",
-             fmt::format("{} fell below the world at ({:.1f}, {:.1f}, {:.1f}); put back at its spawn point", gameObject().name(),
-                         at.x, at.y, at.z));
+             fmt::format("{} fell below the world at ({:.1f}, {:.1f}, {:.1f}); put back at its spawn point",
+                         gameObject().name(), at.x, at.y, at.z));
 }
 
 }  // namespace sv

@@ -43,9 +43,12 @@ bool readList(const Json& j, const char* key, std::vector<V>& out, std::string& 
     std::string reason;
     if (!detail::readFloats((*it)[i], f, N == 4 ? 3 : N, N, reason))
       return why = std::string("\"") + key + "\"[" + std::to_string(i) + "]: expected " + reason, false;
-    if constexpr (N == 2) out.emplace_back(f[0], f[1]);
-    else if constexpr (N == 3) out.emplace_back(f[0], f[1], f[2]);
-    else out.emplace_back(f[0], f[1], f[2], f[3]);
+    if constexpr (N == 2)
+      out.emplace_back(f[0], f[1]);
+    else if constexpr (N == 3)
+      out.emplace_back(f[0], f[1], f[2]);
+    else
+      out.emplace_back(f[0], f[1], f[2], f[3]);
   }
   return true;
 }

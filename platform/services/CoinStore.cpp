@@ -20,8 +20,9 @@ void CoinStore::deliver() {
   std::vector<Pending> due = std::move(pending_);
   pending_.clear();
   for (Pending& p : due) {
-    Log::write(LogLevel::Info, "store",
-               "granted \"" + printable(p.productId) + "\" (" + std::to_string(p.coins) + " coins, no payment: local store)");
+    Log::write(
+        LogLevel::Info, "store",
+        "granted \"" + printable(p.productId) + "\" (" + std::to_string(p.coins) + " coins, no payment: local store)");
     granted_.push_back(p.productId);
     if (p.granted) p.granted(p.coins);
   }

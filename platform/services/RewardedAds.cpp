@@ -36,7 +36,8 @@ bool RewardedAds::show(std::string placement, Done done) {
     hasForced_ = true;
     if (forced_ == AdOutcome::Unavailable) unavailable_ = true;
   }
-  Log::write(LogLevel::Info, "ads", "advert \"" + printable(placement_) + "\"" + (unavailable_ ? ": none available" : " shows"));
+  Log::write(LogLevel::Info, "ads",
+             "advert \"" + printable(placement_) + "\"" + (unavailable_ ? ": none available" : " shows"));
   return true;
 }
 

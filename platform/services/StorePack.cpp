@@ -30,7 +30,8 @@ void StorePack::Purchase() {
     if (GameObject* t = target.get())
       w->sendMessage(*t, method, Value(granted));
     else
-      Log::write(LogLevel::Warning, "store", "a granted pack found no receiver (" + std::to_string(granted) + " coins)");
+      Log::write(LogLevel::Warning, "store",
+                 "a granted pack found no receiver (" + std::to_string(granted) + " coins)");
   });
 }
 

@@ -247,15 +247,16 @@ Settings::Settings() = default;
 
 Settings::Settings(const fs::path& file, std::chrono::milliseconds busyTimeout) : path_(file) {
   if (file.empty()) {
-    logError(problem_, std::string("no settings file (set XDG_DATA_HOME or HOME, or name a file)") + std::string(inMemoryOnly));
+    logError(problem_,
+             std::string("no settings file (set XDG_DATA_HOME or HOME, or name a file)") + std::string(inMemoryOnly));
     return;
   }
   if (fs::path folder = file.parent_path(); !folder.empty()) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) {
-      logError(problem_, "cannot create folder " + inQuotes(folder.string()) + " for settings file " + inQuotes(file.string()) +
-               ": " + ec.message() + std::string(inMemoryOnly));
+      logError(problem_, "cannot create folder " + inQuotes(folder.string()) + " for settings file " +
+                             inQuotes(file.string()) + ": " + ec.message() + std::string(inMemoryOnly));
       return;
     }
   }
@@ -264,7 +265,8 @@ Settings::Settings(const fs::path& file, std::chrono::milliseconds busyTimeout) 
   if (!file_) {
     // Whatever was read before the failure is not to be trusted as a whole.
     values_.clear();
-    logError(problem_, "cannot open settings file " + inQuotes(file.string()) + ": " + error + std::string(inMemoryOnly));
+    logError(problem_,
+             "cannot open settings file " + inQuotes(file.string()) + ": " + error + std::string(inMemoryOnly));
   }
 }
 

@@ -72,7 +72,7 @@ class GunHolder : public Behaviour {
   float breath = 1.f;
   bool breathHeld = false, outOfBreath = false;
   float swayTime_ = 0.f, swayAmount_ = 0.f;
-  Vec2 sway_{0.f};        // the sway's current offset of the view, degrees
+  Vec2 sway_{0.f};          // the sway's current offset of the view, degrees
   float recoilLeft_ = 0.f;  // degrees the view still comes back down by
 };
 

@@ -65,8 +65,7 @@ TEST(ContentPlacement, EveryRegisteredGameComponentIsNamedByTheContent) {
     if (t->isAbstract() || namedAnywhere.count(name)) continue;
     unplaced += " " + name;
   }
-  EXPECT_TRUE(unplaced.empty()) << "registered in game/ but named by no scene or template under content/:"
-                                << unplaced;
+  EXPECT_TRUE(unplaced.empty()) << "registered in game/ but named by no scene or template under content/:" << unplaced;
 }
 
 }  // namespace

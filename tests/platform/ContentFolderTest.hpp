@@ -18,8 +18,8 @@ class ContentFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = std::filesystem::temp_directory_path() / ("savanna-" + std::to_string(getpid()) + "-" +
-                                                    info->test_suite_name() + "-" + info->name());
+    dir = std::filesystem::temp_directory_path() /
+          ("savanna-" + std::to_string(getpid()) + "-" + info->test_suite_name() + "-" + info->name());
     std::filesystem::create_directories(dir / "scenes");
     world.service<SceneFiles>().setContentDir(dir);
   }

@@ -14,7 +14,8 @@ void drawNotice(const Gui& gui, std::string_view title, std::string_view text, N
   const float w = static_cast<float>(width), h = static_cast<float>(height);
   const float size = gui.fontSize();
   const float pad = size * 0.8f;
-  const float panelW = place == NoticePlace::Centre ? std::min(w * 0.8f, size * 40.f) : std::min(w - 2 * pad, size * 48.f);
+  const float panelW =
+      place == NoticePlace::Centre ? std::min(w * 0.8f, size * 40.f) : std::min(w - 2 * pad, size * 48.f);
   const float wrap = panelW - 2 * pad;
   ImFont* bold = gui.face(size * 1.2f, true);
   ImFont* regular = gui.face(size);

@@ -18,8 +18,9 @@
 namespace sv::game::test {
 namespace {
 
-constexpr const char* kKinds[] = {"rabbit", "fox",   "wolf",    "stag",  "bear",  "elephant", "hippopotamus", "lion",
-                                  "rhinoceros", "zebra", "gazelle", "hyena", "buffalo", "giraffe", "cheetah", "leopard"};
+constexpr const char* kKinds[] = {"rabbit",       "fox",     "wolf",       "stag",   "bear",    "elephant",
+                                  "hippopotamus", "lion",    "rhinoceros", "zebra",  "gazelle", "hyena",
+                                  "buffalo",      "giraffe", "cheetah",    "leopard"};
 
 TEST(AnimalTemplates, EveryKindFleesFromAShotWithItsRunClipPlaying) {
   World world;

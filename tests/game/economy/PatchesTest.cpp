@@ -18,15 +18,15 @@ TEST(Patches, TheFirstFrameRecordsThisBuildAndRemembersThePreviousOne) {
     std::optional<int> stored;
     int expectedOld;
   };
-  for (Case c : std::array<Case, 3>{{{"first run", std::nullopt, 0},
-                                     {"the same build", 7, 7},
-                                     {"a downgrade", 9, 9}}}) {
+  for (Case c :
+       std::array<Case, 3>{{{"first run", std::nullopt, 0}, {"the same build", 7, 7}, {"a downgrade", 9, 9}}}) {
     SCOPED_TRACE(c.what);
     World world;
     if (c.stored) storedSettings(world).setInt(keys::versionCode, *c.stored);
     auto* patches = world.createObject("Splash")->addComponent<Patches>();
     patches->newVersionCode = 7;
-    EXPECT_EQ(storedSettings(world).hasKey(keys::versionCode), c.stored.has_value()) << "nothing before the first frame";
+    EXPECT_EQ(storedSettings(world).hasKey(keys::versionCode), c.stored.has_value())
+        << "nothing before the first frame";
     world.step(1.0 / 60.0);
     EXPECT_EQ(patches->oldVersionCode, c.expectedOld);
     EXPECT_EQ(storedSettings(world).getInt(keys::versionCode, -1), 7);

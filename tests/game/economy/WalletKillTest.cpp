@@ -128,8 +128,8 @@ TEST(WalletKill, NothingIsLostWhenTheGameIsKilledDuringPayments) {
     } else {
       const Payment& last = p->slots[n - 1];
       ASSERT_TRUE(balance == last.before || balance == last.after)
-          << "balance " << balance << " is neither the one before (" << last.before << ") nor after ("
-          << last.after << ") the last payment";
+          << "balance " << balance << " is neither the one before (" << last.before << ") nor after (" << last.after
+          << ") the last payment";
       killedMidPayment += balance == last.before;
       EXPECT_EQ(car, balance == last.before ? last.carBefore : last.carAfter);
     }

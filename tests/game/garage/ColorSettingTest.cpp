@@ -104,7 +104,8 @@ TEST(ColorSetting, StoredValuesThatCannotBeRightPaintColourZeroAndAreRewritten) 
       {"an index beyond the list", [](Settings& s) { s.setInt(keys::carColor(0), 4); }},
       {"a negative index", [](Settings& s) { s.setInt(keys::carColor(0), -2); }},
       {"an index stored as text", [](Settings& s) { s.setString(keys::carColor(0), "2"); }},
-      {"a paint that does not decode", [](Settings& s) {
+      {"a paint that does not decode",
+       [](Settings& s) {
          s.setInt(keys::carColor(0), kPaidColour);
          s.setString(keys::carColor2(0), "not base64 at all");
        }},

@@ -28,8 +28,10 @@ std::vector<Entry> pinnedEntries() {
     if (line.empty() || line[0] == '#') continue;
     std::istringstream fields(line);
     Entry e;
-    if (fields >> e.scene >> e.script >> e.seed >> e.hash) out.push_back(e);
-    else ADD_FAILURE() << "malformed line in " << SAVANNA_DETERMINISM_HASHES << ": " << line;
+    if (fields >> e.scene >> e.script >> e.seed >> e.hash)
+      out.push_back(e);
+    else
+      ADD_FAILURE() << "malformed line in " << SAVANNA_DETERMINISM_HASHES << ": " << line;
   }
   return out;
 }

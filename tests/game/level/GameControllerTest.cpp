@@ -104,8 +104,10 @@ class DrivingLevel {
     music = main->addComponent<MusicPlayer>();
     music->gameMusic = gameMusic->addComponent<AudioSource>();
     music->pauseMusic = pauseMusic->addComponent<AudioSource>();
-    music->audioClipPause = world.content().add(std::make_shared<const AudioClip>(AudioClip::sine("pause-tone", 220.f, 5.f)));
-    music->audioClipLeaderboard = world.content().add(std::make_shared<const AudioClip>(AudioClip::sine("stats-tone", 330.f, 5.f)));
+    music->audioClipPause =
+        world.content().add(std::make_shared<const AudioClip>(AudioClip::sine("pause-tone", 220.f, 5.f)));
+    music->audioClipLeaderboard =
+        world.content().add(std::make_shared<const AudioClip>(AudioClip::sine("stats-tone", 330.f, 5.f)));
     gc = main->addComponent<GameController>();
     gc->cameraCar = &cam->transform();
     gc->playerCar = list->transform().child(0) ? &list->transform().child(0)->gameObject() : nullptr;
@@ -137,8 +139,9 @@ class DrivingLevel {
     world.step(kFrame);
   }
   bool shown(const char* name) const {
-    GameObject* p = world.find("Canvas")->transform().find(name) ? &world.find("Canvas")->transform().find(name)->gameObject()
-                                                                  : nullptr;
+    GameObject* p = world.find("Canvas")->transform().find(name)
+                        ? &world.find("Canvas")->transform().find(name)->gameObject()
+                        : nullptr;
     return p && p->activeSelf();
   }
   GameObject* player() const { return gc->playerFirstPerson().get(); }

@@ -2,10 +2,10 @@
 // scene file wires them: a broken reference or a missing template shows here first.
 #include <gtest/gtest.h>
 
+#include "game/animals/Enemy2.hpp"
 #include "game/animals/EnemyIcon.hpp"
 #include "game/animals/LionClaw.hpp"
 #include "game/animals/MiniMap.hpp"
-#include "game/animals/Enemy2.hpp"
 #include "game/level/CarcassHint.hpp"
 #include "game/level/GameController2.hpp"
 #include "game/level/MusicPlayer.hpp"
@@ -14,9 +14,9 @@
 #include "platform/core/World.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/scene/SceneFiles.hpp"
-#include "platform/ui/Gui.hpp"
 #include "platform/storage/Settings.hpp"
 #include "platform/storage/StoredSettings.hpp"
+#include "platform/ui/Gui.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Text.hpp"
 

@@ -244,7 +244,8 @@ TEST(CubeRun, ThreeCubesPayTheRisingTableOverTwoLapsAndEndTheRun) {
 }
 
 TEST(CubeRun, ThePrizeTableEndsAtTheTwentyEighthPickupAndKeepsPayingItsTop) {
-  const std::array<std::pair<int, int>, 6> cases{{{0, 100}, {6, 1000}, {13, 2750}, {27, 10000}, {28, 10000}, {500, 10000}}};
+  const std::array<std::pair<int, int>, 6> cases{
+      {{0, 100}, {6, 1000}, {13, 2750}, {27, 10000}, {28, 10000}, {500, 10000}}};
   for (auto [pickup, prize] : cases) EXPECT_EQ(Checkpoints2::prizeFor(pickup), prize) << pickup;
   int sum = 0;
   for (int k = 0; k < 28; ++k) sum += Checkpoints2::prizeFor(k);
@@ -311,7 +312,9 @@ TEST(OrderedRace, GatesCountOnlyInOrderAndTheFinishOnlyAfterAll) {
   auto* finish = level.get<FinishTrigger>("Finish");
   auto* probe = level.get<RaceOverProbe>("GUIController");
   Collider& body = part(level, "Car/Body");
-  auto pass = [&](int gate) { level.get<CheckpointTrigger>(("Gate" + std::to_string(gate)).c_str())->onTriggerEnter(body); };
+  auto pass = [&](int gate) {
+    level.get<CheckpointTrigger>(("Gate" + std::to_string(gate)).c_str())->onTriggerEnter(body);
+  };
   finish->onTriggerEnter(body);
   EXPECT_EQ(probe->calls, 0) << "before any gate";
   struct Step {
@@ -495,8 +498,7 @@ TEST(MissionGui, StatusLineWinLabelAndPauseMenu) {
   EXPECT_TRUE(level.gui("MenuPause")->transform().child(0)->gameObject().activeSelf());
   EXPECT_FLOAT_EQ(level.world.time().timeScale, 1e-9f);
   gui->Unpaused();
-  for (Transform* c : level.gui("MenuPause")->transform().children())
-    EXPECT_FALSE(c->gameObject().activeSelf());
+  for (Transform* c : level.gui("MenuPause")->transform().children()) EXPECT_FALSE(c->gameObject().activeSelf());
   EXPECT_TRUE(level.gui("Pedals")->activeSelf());
   EXPECT_FLOAT_EQ(level.world.time().timeScale, 1.f);
   EXPECT_FALSE(level.world.service<Audio>().paused());

@@ -11,8 +11,8 @@
 #include "game/vehicle/SpeedReadout.hpp"
 #include "game/vehicle/Speedometr.hpp"
 #include "game/vehicle/Tachometr.hpp"
-#include "game/vehicle/WheelDust.hpp"
 #include "game/vehicle/TachometrFeed.hpp"
+#include "game/vehicle/WheelDust.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/physics/BoxCollider.hpp"
 #include "platform/physics/Rigidbody.hpp"
@@ -127,8 +127,8 @@ TEST(Speedometr, ReadsTheGroundSpeedInTheCarsFrameOnEveryThirdFrame) {
 // The digital speed follows the speedometer's reading in whole km/h and keeps to the
 // dial's window whatever the reading.
 TEST(SpeedReadout, ShowsTheSpeedometersReadingInWholeKmh) {
-  const std::array<std::pair<float, int>, 6> values{{
-      {0.f, 0}, {36.4f, 36}, {36.5f, 37}, {-5.f, 0}, {1e9f, 999}, {std::nanf(""), 0}}};
+  const std::array<std::pair<float, int>, 6> values{
+      {{0.f, 0}, {36.4f, 36}, {36.5f, 37}, {-5.f, 0}, {1e9f, 999}, {std::nanf(""), 0}}};
   for (auto [kmh, shown] : values) EXPECT_EQ(readoutValue(kmh), shown) << kmh;
 
   Speedometr* speedo = nullptr;
@@ -189,7 +189,6 @@ TEST(Speedometr, ALevelWithoutAControllerLeavesTheNeedleAtRestWithALine) {
   EXPECT_TRUE(log.contains("Speedometr: no object tagged MAIN"));
   EXPECT_NEAR(needleZ(speedo->transform()), 90.f, 1e-3f);
 }
-
 
 // The engine is heard while it runs, higher and louder up the rev range, and falls silent
 // when it stops.

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "game/level/GUIController2.hpp"
+#include "game/level/GameController.hpp"
 #include "game/vehicle/DamageParts.hpp"
 #include "game/vehicle/Perevorot.hpp"
+#include "platform/core/Log.hpp"
 #include "platform/core/Register.hpp"
 #include "platform/physics/BoxCollider.hpp"
 #include "platform/render/MeshFilter.hpp"
-#include "game/level/GUIController2.hpp"
-#include "game/level/GameController.hpp"
-#include "platform/core/Log.hpp"
 #include "tests/game/vehicle/CarLevel.hpp"
 
 namespace sv::game::test {
@@ -59,7 +59,9 @@ class RollOver : public ::testing::Test {
     world.endBuild();
     world.step(0.1);
   }
-  Perevorot* roofOf(GameObject* car) { return world.createObject("Roof", &car->transform())->addComponent<Perevorot>(); }
+  Perevorot* roofOf(GameObject* car) {
+    return world.createObject("Roof", &car->transform())->addComponent<Perevorot>();
+  }
   void driving(bool in) { controller->playerInCar = in; }
   bool resetShown() const { return reset->activeSelf() && !enterExit->activeSelf(); }
   bool enterExitShown() const { return !reset->activeSelf() && enterExit->activeSelf(); }

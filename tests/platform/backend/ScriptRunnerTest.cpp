@@ -135,11 +135,11 @@ at 0.2 expect "My Walker/Nothing" active false
 at 0.2 expect "My Walker" Input.enabled true
 )",
                             failures);
-  for (const char* message : {"ok: My Walker/Pack active is false", "ok: My Walker/Pack tag is \"Player\"",
-                              "ok: My Walker Walker.enabled is true",
-                              "t.sim:5: expected My Walker/Pack active to be true, but it is false",
-                              "t.sim:6: expected My Walker tag to be \"Enemy\", but it is \"Untagged\"",
-                              "t.sim:7: no object \"My Walker/Nothing\"", "t.sim:8: "})
+  for (const char* message :
+       {"ok: My Walker/Pack active is false", "ok: My Walker/Pack tag is \"Player\"",
+        "ok: My Walker Walker.enabled is true", "t.sim:5: expected My Walker/Pack active to be true, but it is false",
+        "t.sim:6: expected My Walker tag to be \"Enemy\", but it is \"Untagged\"",
+        "t.sim:7: no object \"My Walker/Nothing\"", "t.sim:8: "})
     EXPECT_NE(out.find(message), std::string::npos) << message << "\n" << out;
   EXPECT_EQ(failures, 4);
 }
@@ -177,7 +177,8 @@ TEST(ScriptRunner, TextThatIsNotUtf8PrintsWithReplacementCharacters) {
   std::ostringstream out;
   ScriptRunner runner(world, out);
   std::string error;
-  auto script = Script::parse("t.sim", "at 0 print \"Walker\xef\xbf\xbd\"\nat 0 print Walker\xff Walker.label\n", error);
+  auto script =
+      Script::parse("t.sim", "at 0 print \"Walker\xef\xbf\xbd\"\nat 0 print Walker\xff Walker.label\n", error);
   ASSERT_FALSE(script);  // the script itself must be UTF-8
   script = Script::parse("t.sim", "at 0 echo start\n", error);
   ASSERT_TRUE(script) << error;

@@ -53,8 +53,8 @@ TEST_F(TimeAndRoutines, TimeScaleIsKeptInRangeAndAFrameRunsAtMostItsShareOfFixed
   struct Case {
     float asked, kept;
   };
-  for (Case c : {Case{std::numeric_limits<float>::infinity(), 100.f}, Case{1e38f, 100.f}, Case{100000.f, 100.f}, Case{-2.f, 0.f}, Case{std::nanf(""), 0.f},
-                 Case{2.5f, 2.5f}}) {
+  for (Case c : {Case{std::numeric_limits<float>::infinity(), 100.f}, Case{1e38f, 100.f}, Case{100000.f, 100.f},
+                 Case{-2.f, 0.f}, Case{std::nanf(""), 0.f}, Case{2.5f, 2.5f}}) {
     world.setTimeScale(c.asked);
     EXPECT_EQ(world.time().timeScale, c.kept) << c.asked;
   }
@@ -68,7 +68,8 @@ TEST_F(TimeAndRoutines, TimeScaleIsKeptInRangeAndAFrameRunsAtMostItsShareOfFixed
   world.step(1.0);  // 33 s owed, clamped to a third of a second of real time
   world.step(1.0);
   EXPECT_EQ(probe->fixedUpdates - before, 2 * Time::maximumFixedSteps);
-  EXPECT_EQ(log.count("a frame owed more than 100 fixed steps; the scaled time beyond them is dropped (said once)"), 1u);
+  EXPECT_EQ(log.count("a frame owed more than 100 fixed steps; the scaled time beyond them is dropped (said once)"),
+            1u);
   world.setTimeScale(1.f);
   before = probe->fixedUpdates;
   world.step(1.0 / 50.0);

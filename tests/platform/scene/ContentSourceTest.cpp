@@ -25,8 +25,8 @@ namespace {
 
 // A PNG's signature and IHDR chunk: all that is read of a texture here.
 std::string pngHeader(unsigned char width) {
-  const unsigned char b[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                             0,    0,   0,   width, 0, 0, 0, 4, 8, 6, 0, 0, 0};
+  const unsigned char b[] = {0x89, 'P', 'N', 'G', '\r',  '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D',
+                             'R',  0,   0,   0,   width, 0,    0,    0,    4, 8, 6, 0,  0,   0};
   return std::string(reinterpret_cast<const char*>(b), sizeof b);
 }
 
@@ -51,9 +51,8 @@ std::map<std::string, std::string> contentFiles(int mark) {
 class ContentSourceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("savanna-content-" + std::to_string(getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = std::filesystem::temp_directory_path() / ("savanna-content-" + std::to_string(getpid()) + "-" +
+                                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
     for (const auto& [rel, bytes] : contentFiles(2)) {
       std::filesystem::create_directories((dir / rel).parent_path());
       std::ofstream(dir / rel, std::ios::binary) << bytes;
