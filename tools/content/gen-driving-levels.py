@@ -101,6 +101,10 @@ def car_template(index, name):
             obj("DriverView", [comp("Camera", fieldOfView=70, nearClipPlane=0.05, farClipPlane=1500, depth=0.5),
                                comp("DriverCamera", meshes=[name + "/Driver"])],
                 active=False, position=[seat(name)[0], seat(name)[1] + 0.32, seat(name)[2] + 0.12]),
+            # The camera button's third view, up on the roof: it rides on the base car's own
+            # roof part, wherever that car's template puts it.
+            obj("FixedView", [comp("Camera", fieldOfView=65, nearClipPlane=0.05, farClipPlane=1500, depth=0.5),
+                              comp("CamFixTo", target=name + "/Roof")], active=False),
         ],
     }
 
@@ -185,7 +189,7 @@ def canvas(level, mission):
                 label("Gas", "GAS (W)", [1, 0], [120, 90], 18, (0.6, 1, 0.6, 1), True, position=[-80, 160, 0]),
             ]),
             button("ChangeCam", "Camera", [0.93, 0.85], [110, 50],
-                   [call("MAIN", "ChangeCamera"), call("CameraChoice", "Toggle")], font=18),
+                   [call("MAIN", "ChangeCamera"), call("CameraChoice", "Next")], font=18),
         ]),
         obj("FootControls", active=False, children=[
             label("Hint", "Drive (E)", [0.9, 0.2], [220, 40], 18),
@@ -414,9 +418,10 @@ def level_scene(level, mission_objects, mission=None, start=(0, 0.5, 0), kinemat
         camera(bool(level.get("course"))),
         # Before "MAIN": the controller wakes to find only the chosen car live, and takes it.
         car_list(start, kinematic),
-        # The camera button's choice: behind the car, or the driver's view of whichever car is
-        # driven (the others are switched off with their cars).
-        obj("CameraChoice", [comp("PanelSwitch", panel="Cars/%s/DriverView" % name) for name in CARS]),
+        # The camera button's choice: behind the car, the driver's view, or the one fixed on the
+        # roof, of whichever car is driven (the others are switched off with their cars).
+        obj("CameraChoice", [comp("CameraCycle", views=["Cars/%s/DriverView" % name, "Cars/%s/FixedView" % name])
+                             for name in CARS]),
         canvas(level, mission is not None),
         main_object(level),
     ]

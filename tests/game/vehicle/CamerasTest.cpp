@@ -1,5 +1,6 @@
 // Cameras and markers: the orbit camera, the follower, the in-car camera's hidden meshes,
-// the car pointer, the animal that thinks only while seen, and the garage colour in a level.
+// the camera button's round of views, the car pointer, the animal that thinks only while
+// seen, and the garage colour in a level.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -11,6 +12,7 @@
 #include "game/animals/Enemy2.hpp"
 #include "game/economy/SettingKeys.hpp"
 #include "game/vehicle/CamFixTo.hpp"
+#include "game/vehicle/CameraCycle.hpp"
 #include "game/vehicle/CarArrow.hpp"
 #include "game/vehicle/CarSettingsLevel.hpp"
 #include "game/vehicle/DriverCamera.hpp"
@@ -189,6 +191,36 @@ TEST(DriverCamera, HidesTheListedMeshesWhileEnabledAndSkipsEmptySlotsAndItsOwnHo
   EXPECT_FALSE(roof->activeSelf());
 }
 
+TEST(CameraCycle, GoesRoundTheViewsAndBackToNoneSkippingEmptySlots) {
+  CameraCycle* cycle = nullptr;
+  GameObject *driver = nullptr, *fixed = nullptr;
+  CarLevel level([&](CarLevel& l) {
+    driver = l.world.createObject("DriverView", &l.car->transform());
+    fixed = l.world.createObject("FixedView", &l.car->transform());
+    driver->setActive(false);
+    fixed->setActive(false);
+    cycle = l.world.createObject("CameraChoice")->addComponent<CameraCycle>();
+    cycle->views = {driver, nullptr, fixed};
+  });
+  struct Step {
+    bool driver, fixed;
+  };
+  // Twice round: none, the driver's, the fixed one (the empty slot between them is passed).
+  const Step steps[] = {{true, false}, {false, true}, {false, false}, {true, false}, {false, true}, {false, false}};
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE(i);
+    cycle->Next();
+    EXPECT_EQ(driver->activeSelf(), steps[i].driver);
+    EXPECT_EQ(fixed->activeSelf(), steps[i].fixed);
+  }
+  // The fixed view switched off by something else: the round starts again from the first.
+  cycle->Next();
+  cycle->Next();
+  fixed->setActive(false);
+  cycle->Next();
+  EXPECT_TRUE(driver->activeSelf());
+}
+
 TEST(CarArrow, HoversAboveTheCarAndTurnsWithItsHeadingOnly) {
   CarArrow* arrow = nullptr;
   CarLevel level([&](CarLevel& l) { arrow = l.world.createObject("Pointer")->addComponent<CarArrow>(); });
@@ -274,9 +306,8 @@ TEST(CarSettingsLevel, PaintsEachPartsOwnMaterialWithTheStoredColourOrAmber) {
     MeshRenderer *body = nullptr, *cabin = nullptr;
     CarLevel level([&](CarLevel& l) {
       if (c.stored)
-        storedSettings(l.world).setString(keys::carColor2(3), std::string(c.stored) == "garage"
-                                                                  ? encodeStoredColor(c.paint)
-                                                                  : std::string(c.stored));
+        storedSettings(l.world).setString(
+            keys::carColor2(3), std::string(c.stored) == "garage" ? encodeStoredColor(c.paint) : std::string(c.stored));
       storedSettings(l.world).setString(keys::carColor2(1), encodeStoredColor(Color::red()));  // another car's
       auto part = [&](const char* name) {
         auto* r = l.world.createObject(name, &l.car->transform())->addComponent<MeshRenderer>();
