@@ -202,9 +202,8 @@ Samples hitGround() {
 Samples click() {
   Noise noise;
   const double len = 0.06;
-  Samples s = render(len, [&](double t) {
-    return (std::sin(kTau * 1800.0 * t) * 0.7 + noise.next() * 0.3) * std::exp(-t * 160.0);
-  });
+  Samples s = render(
+      len, [&](double t) { return (std::sin(kTau * 1800.0 * t) * 0.7 + noise.next() * 0.3) * std::exp(-t * 160.0); });
   normalise(s, 0.5f);
   return s;
 }
@@ -285,6 +284,52 @@ Samples music(double bpm, int bars, const std::vector<int>& melody, const std::v
   return s;
 }
 
+// Gravel under rolling tyres: a low rumble of filtered noise, sparse grit (short clicks of
+// stones flicked and crushed) over it; the car plays it faster the faster it goes. The seam
+// joins without a click: the clip is made a little longer and its tail faded into its head.
+Samples tyreRoll() {
+  Noise noise;
+  const double len = 1.5, fade = 0.1;
+  double low = 0.0, band = 0.0, grit = 0.0;
+  Samples s = render(len + fade, [&](double) {
+    double n = noise.next();
+    low += (n - low) * 0.03;
+    band += (n - band) * 0.3;
+    // A stone now and then: a sharp tick that dies within a few milliseconds.
+    if (noise.next() > 0.985f) grit = 0.9 + 0.5 * noise.next();
+    grit *= 0.86;
+    return low * 5.0 + (band - low) * 0.6 + grit * noise.next();
+  });
+  const auto n = static_cast<std::size_t>(len * kRate), f = s.size() - n;
+  for (std::size_t i = 0; i < f; ++i) {
+    const float w = static_cast<float>(i) / static_cast<float>(f);
+    s[i] = s[i] * w + s[n + i] * (1.f - w);
+  }
+  s.resize(n);
+  normalise(s, 0.6f);
+  return s;
+}
+
+// A skid on dry ground: a tyre's squeal that wavers and sinks, under a rasp of gravel
+// scraped along, swelling in fast and fading out.
+Samples skid() {
+  Noise noise;
+  const double len = 0.7;
+  double band = 0.0, low = 0.0, phase = 0.0;
+  Samples s = render(len, [&](double t) {
+    double n = noise.next();
+    band += (n - band) * 0.4;
+    low += (band - low) * 0.1;
+    double f = 880.0 - 180.0 * t / len + 25.0 * std::sin(kTau * 9.0 * t);
+    phase += kTau * f / kRate;
+    double squeal = std::sin(phase) + 0.35 * std::sin(2.0 * phase) + 0.15 * std::sin(3.0 * phase);
+    double rasp = (band - low) * 2.2;
+    return (0.45 * squeal + rasp) * attackRelease(t, len, 0.03, 0.35);
+  });
+  normalise(s, 0.7f);
+  return s;
+}
+
 bool write(const std::filesystem::path& dir, const std::string& name, Samples s) {
   sv::AudioClip clip(name, kRate, 1, std::move(s));
   auto bytes = sv::encodeWav(clip);
@@ -312,8 +357,8 @@ int main(int argc, char** argv) {
   // Semitones from A4: a pentatonic tune in A minor for the game, slower ones for the
   // pause and the statistics.
   const int R = -99;
-  std::vector<int> gameMelody = {0, 3, 5, 7, 10, 7, 5, 3, 0, R, 3, 5, 7, R, 5, 3,
-                                 -2, 0, 3, 5, 3, 0, -2, -5, -2, R, 0, 3, 0, R, R, R};
+  std::vector<int> gameMelody = {0,  3, 5, 7, 10, 7, 5,  3,  0,  R, 3, 5, 7, R, 5, 3,
+                                 -2, 0, 3, 5, 3,  0, -2, -5, -2, R, 0, 3, 0, R, R, R};
   std::vector<int> gameBass = {-24, -24, -21, -19, -26, -26, -24, -19};
   std::vector<int> pauseMelody = {7, R, 3, R, 5, R, 0, R, 3, R, -2, R, 0, R, R, R};
   std::vector<int> pauseBass = {-24, -28, -26, -19};
@@ -328,6 +373,8 @@ int main(int argc, char** argv) {
   bool ok = true;
   ok &= write(dir, "engine", engine());
   ok &= write(dir, "horn", horn());
+  ok &= write(dir, "tyre_roll", tyreRoll());
+  ok &= write(dir, "skid", skid());
   ok &= write(dir, "shot", shot());
   ok &= write(dir, "shotgun", shotgun());
   ok &= write(dir, "roar", roar());

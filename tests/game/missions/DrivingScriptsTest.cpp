@@ -14,7 +14,9 @@
 #include "game/level/GameController.hpp"
 #include "game/missions/FinishTrigger.hpp"
 #include "game/missions/Timer.hpp"
+#include "game/vehicle/TyreSound.hpp"
 #include "platform/audio/Audio.hpp"
+#include "platform/audio/AudioSource.hpp"
 #include "platform/backend/headless/ScriptRunner.hpp"
 #include "platform/core/World.hpp"
 #include "platform/render/Mesh.hpp"
@@ -163,7 +165,49 @@ TEST(DrivingLevels, EachLevelDrivesTheCarChosenInTheGarage) {
       ASSERT_NE(gc->spawnPoint(), nullptr);
       EXPECT_EQ(gc->spawnPoint()->parent(), &car->transform());
       EXPECT_TRUE(gc->playerInCar);
+      auto* tyres = car->getComponent<TyreSound>();
+      ASSERT_NE(tyres, nullptr);
+      EXPECT_TRUE(tyres->rollClip && tyres->skidClip) << "the shipped tyre clips load";
     }
+}
+
+// The shipped car driven with the keys: silent standing, its tyres' roll louder and higher as
+// it gathers speed, and a skid when the hand brake is pulled at speed.
+TEST(DrivingLevels, TheCarsTyresAreHeardAsItDrivesAndSkidOnTheHandBrake) {
+  World world;
+  world.random().setSeed(3);
+  world.service<SceneFiles>();  // the scene files' loader
+  std::string error;
+  auto script = Script::parse("tyres", "at 1 key down W\nat 4.5 key down Space\n", error);
+  ASSERT_TRUE(script) << error;
+  std::ostringstream out;
+  ScriptRunner runner(world, out);
+  runner.setScript(std::move(*script));
+  world.scenes().load("drive-laps");
+  auto until = [&](double t) {
+    while (runner.runTime() < t) runner.frame(kFrame);
+  };
+  until(0.9);
+  GameObject* car = world.find("Cars/Jeep");
+  ASSERT_NE(car, nullptr);
+  auto* tyres = car->getComponent<TyreSound>();
+  ASSERT_NE(tyres, nullptr);
+  AudioSource* roll = tyres->rollSource();
+  AudioSource* skid = tyres->skidSource();
+  ASSERT_TRUE(roll && skid);
+  EXPECT_FALSE(roll->isPlaying());
+  EXPECT_FALSE(skid->isPlaying());
+  until(2.5);
+  ASSERT_TRUE(roll->isPlaying());
+  const float volume = roll->volume(), pitch = roll->pitch();
+  until(4.4);
+  ASSERT_TRUE(roll->isPlaying());
+  EXPECT_GT(roll->volume(), volume);
+  EXPECT_GT(roll->pitch(), pitch);
+  EXPECT_FALSE(skid->isPlaying()) << "driving straight on does not skid";
+  until(4.7);
+  EXPECT_TRUE(skid->isPlaying());
+  EXPECT_TRUE(tyres->skidding());
 }
 
 }  // namespace
