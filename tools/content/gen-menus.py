@@ -70,11 +70,11 @@ def advert_overlay():
                                       {"type": "RewardedAdPanel", "panel": A + "/Advert",
                                        "countdownText": A + "/Advert/Countdown", "prefix": "Back in "}],
             "children": [
-                image("Advert", [0.5, 0.5], [4000, 4000], [0.05, 0.05, 0.07, 0.97], active=False, children=[
+                image("Advert", [0.5, 0.5], [4000, 4000], [0.05, 0.05, 0.07, 1], active=False, children=[
                     text("Title", "Advert (local stand-in)", [0.5, 0.62], [600, 60], font=30, bold=True,
                          color=[1, 1, 1, 1]),
                     text("Countdown", "", [0.5, 0.5], [400, 50], font=26, color=[1, 0.85, 0.3, 1]),
-                    button("Close", "Close", [0.5, 0.36], [240, 50], [(A, "Close", None)]),
+                    button("Close", "Close", [0.5, 0.36], [240, 50], [(A, "Close", None)], color=(0.25, 0.2, 0.12, 1)),
                 ]),
             ]}
 
