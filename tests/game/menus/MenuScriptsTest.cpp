@@ -13,6 +13,7 @@
 #include "platform/backend/headless/ScriptRunner.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/World.hpp"
+#include "platform/input/Input.hpp"
 #include "platform/physics/CharacterJoint.hpp"
 #include "platform/scene/SceneFiles.hpp"
 #include "platform/services/PlayerOptions.hpp"
@@ -94,6 +95,15 @@ TEST(MenuScripts, TheMenusAdvertShowsAfterItsPeriodAndHoldsThePreviewUntilItEnds
   ASSERT_NE(panel, nullptr);
   EXPECT_TRUE(panel->activeInHierarchy());
   EXPECT_EQ(w.find("AdvertOverlay/Advert/Countdown")->getComponent<Text>()->text, "Back in 9");
+  // The back key does not reach the exit button under the advert.
+  Input& input = w.service<Input>();
+  input.keyEvent(Key::Escape, true);
+  w.step(frame);
+  input.keyEvent(Key::Escape, false);
+  w.step(frame);
+  GameObject* exitPanel = menu->getComponent<MainMenuController>()->exitPanel.get();
+  ASSERT_NE(exitPanel, nullptr);
+  EXPECT_FALSE(exitPanel->activeSelf());
 
   const double shownAt = w.time().unscaledTime;
   menu->getComponent<MainMenuController>()->OnStartBtn();
