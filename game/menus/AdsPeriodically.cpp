@@ -2,6 +2,7 @@
 
 #include "platform/core/Register.hpp"
 #include "platform/core/World.hpp"
+#include "platform/services/Services.hpp"
 
 namespace sv::game {
 
@@ -23,7 +24,14 @@ void AdsPeriodically::update() {
   if (timeToShowAds < 0.f) {
     timeToShowAds = initTimeToShowAds;
     ++moments_;
-    if (showAdvert) showAdvert();
+    if (showAdvert) {
+      showAdvert();
+      return;
+    }
+    // The advert outlives this scene when the player leaves during it: whoever is next
+    // draws it with its own panel, or the preview holds its load until it ends.
+    RewardedAds& ads = world().service<Services>().ads();
+    if (ads.isReady() && ads.show("menu periodic", [](AdOutcome) {})) ++shown_;
   }
 }
 

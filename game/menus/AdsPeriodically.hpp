@@ -1,7 +1,9 @@
 #pragma once
 // An advertising slot that counts down a period over and over. Each time the countdown
-// runs out is the moment an advert would be shown; the game shows none. The advert service
-// plugs in through `showAdvert`, called at each of those moments when set.
+// runs out, the world's local advert is shown ("menu periodic"), unless one is already on
+// screen or the provider has none: then the moment passes with nothing shown and the next
+// countdown starts all the same. A scene that should draw the advert holds a
+// RewardedAdPanel. Code may put its own action in `showAdvert`; then that runs instead.
 #include <functional>
 
 #include "platform/core/Component.hpp"
@@ -23,10 +25,12 @@ class AdsPeriodically : public Behaviour {
   // State: the period.
   float initTimeToShowAds = 0.f;
 
-  // Code hook for an advert service; empty: nothing is shown.
+  // Replaces the local advert at each moment when set.
   std::function<void()> showAdvert;
   // How many countdowns ran out since the first frame.
   int advertMoments() const { return moments_; }
+  // How many of them put the local advert on screen.
+  int advertsShown() const { return shown_; }
 
   void start() override;
   void update() override;
@@ -35,6 +39,7 @@ class AdsPeriodically : public Behaviour {
 
  private:
   int moments_ = 0;
+  int shown_ = 0;
 };
 
 }  // namespace sv::game

@@ -3,6 +3,7 @@
 #include "platform/core/Register.hpp"
 #include "platform/core/World.hpp"
 #include "platform/input/Input.hpp"
+#include "platform/services/Services.hpp"
 #include "platform/ui/Button.hpp"
 
 namespace sv::game {
@@ -13,6 +14,8 @@ void EscapeButton::describe(Describe<EscapeButton>&) {}
 
 void EscapeButton::update() {
   if (!world().service<Input>().getKeyDown(Key::Escape)) return;
+  // An advert covers the screen: the button under it cannot be tapped, nor pressed by key.
+  if (world().service<Services>().ads().playing()) return;
   if (Button* button = gameObject().getComponent<Button>(); button && button->interactable) button->press();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The Escape (back) key presses the button on this object, as a tap would: the menu's exit
 // button opens the exit confirmation, a panel's "Menu" button leaves the level. Only while
-// the button can be tapped (active and interactable).
+// the button can be tapped (active, interactable and not under an advert).
 #include "platform/core/Component.hpp"
 
 namespace sv {

@@ -62,6 +62,22 @@ def options_template():
                                         "windowText": T + "/Panel/WindowSize/Label", "bindingsText": T + "/Panel/Bindings", "bindingsText2": T + "/Panel/Bindings2"}],
             "children": [panel]}
 
+def advert_overlay():
+    """The local advert's face over everything: the menu's periodic advert, and one still
+    showing when the preview starts (the preview holds its load until it ends)."""
+    A = "AdvertOverlay"
+    return {"name": A, "components": [{"type": "Canvas", "referenceHeight": 720, "sortingOrder": 10},
+                                      {"type": "RewardedAdPanel", "panel": A + "/Advert",
+                                       "countdownText": A + "/Advert/Countdown", "prefix": "Back in "}],
+            "children": [
+                image("Advert", [0.5, 0.5], [4000, 4000], [0.05, 0.05, 0.07, 1], active=False, children=[
+                    text("Title", "Advert (local stand-in)", [0.5, 0.62], [600, 60], font=30, bold=True,
+                         color=[1, 1, 1, 1]),
+                    text("Countdown", "", [0.5, 0.5], [400, 50], font=26, color=[1, 0.85, 0.3, 1]),
+                    button("Close", "Close", [0.5, 0.36], [240, 50], [(A, "Close", None)], color=(0.25, 0.2, 0.12, 1)),
+                ]),
+            ]}
+
 def splash():
     return {"objects": [
         {"name": "Canvas", "components": [{"type": "Canvas", "referenceHeight": 720}], "children": [
@@ -120,6 +136,7 @@ def menu():
         # The leaderboards and achievements screens, by name for a button or a script.
         {"name": "SocialControls", "components": [{"type": "SocialHelper"}]},
         {"name": "Social2", "components": [{"type": "Social2"}]},
+        advert_overlay(),
     ]}
 
 def preview():
@@ -143,6 +160,7 @@ def preview():
             {"type": "PreviewSceneController", "levels": ["hunt", "drive-course", "drive-laps", "drive-race"]},
             {"type": "AdsRunAtStart"},
         ]},
+        advert_overlay(),
     ]}
 
 def dump(path, obj):

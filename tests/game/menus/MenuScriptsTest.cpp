@@ -5,17 +5,21 @@
 #include <sstream>
 
 #include "game/economy/SettingKeys.hpp"
+#include "game/menus/AdsPeriodically.hpp"
 #include "game/menus/BuildLinks.hpp"
+#include "game/menus/MainMenuController.hpp"
 #include "game/menus/StoreLinks.hpp"
 #include "platform/audio/Audio.hpp"
 #include "platform/backend/headless/ScriptRunner.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/World.hpp"
+#include "platform/input/Input.hpp"
 #include "platform/physics/CharacterJoint.hpp"
 #include "platform/scene/SceneFiles.hpp"
 #include "platform/services/PlayerOptions.hpp"
 #include "platform/services/Services.hpp"
 #include "platform/storage/StoredSettings.hpp"
+#include "platform/ui/Text.hpp"
 
 namespace sv::game {
 namespace {
@@ -63,6 +67,57 @@ TEST(MenuScripts, FromTheSplashThroughAHuntTheGarageAndADrivingLevelToTheExitCon
   EXPECT_FLOAT_EQ(run.world.service<PlayerOptions>().values().musicVolume, 0.7f);
   EXPECT_FLOAT_EQ(run.world.service<Audio>().musicVolume(), 0.7f);
   EXPECT_TRUE(run.world.service<PlayerOptions>().file().empty()) << "a headless run writes no options file";
+  EXPECT_TRUE(run.world.service<Services>().ads().history().empty()) << "no advert in a short stay in the menu";
+}
+
+// The shipped menu shows the local advert after its period, drawn by its overlay; starting
+// during it, the preview draws it too and holds the level until it ends.
+TEST(MenuScripts, TheMenusAdvertShowsAfterItsPeriodAndHoldsThePreviewUntilItEnds) {
+  MenuRun run;
+  constexpr double frame = 1.0 / 60.0;
+  World& w = run.world;
+  RewardedAds& ads = w.service<Services>().ads();
+  ads.setLength(9.0);
+  w.service<SceneFiles>();  // the shipped scenes, by name
+  w.scenes().load("menu");
+  w.step(frame);
+  GameObject* menu = w.find("Menu");
+  ASSERT_NE(menu, nullptr);
+  auto* slot = menu->getComponent<AdsPeriodically>();
+  ASSERT_NE(slot, nullptr);
+  EXPECT_EQ(slot->timeToShowAds, 180.f);
+  const double start = w.time().unscaledTime;
+  while (!ads.playing() && w.time().unscaledTime - start < 181.0) w.step(frame);
+  ASSERT_TRUE(ads.playing());
+  EXPECT_NEAR(w.time().unscaledTime - start, 180.0, 2 * frame);
+  w.step(frame);
+  GameObject* panel = w.find("AdvertOverlay/Advert");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->activeInHierarchy());
+  EXPECT_EQ(w.find("AdvertOverlay/Advert/Countdown")->getComponent<Text>()->text, "Back in 9");
+  // The back key does not reach the exit button under the advert.
+  Input& input = w.service<Input>();
+  input.keyEvent(Key::Escape, true);
+  w.step(frame);
+  input.keyEvent(Key::Escape, false);
+  w.step(frame);
+  GameObject* exitPanel = menu->getComponent<MainMenuController>()->exitPanel.get();
+  ASSERT_NE(exitPanel, nullptr);
+  EXPECT_FALSE(exitPanel->activeSelf());
+
+  const double shownAt = w.time().unscaledTime;
+  menu->getComponent<MainMenuController>()->OnStartBtn();
+  while (w.scenes().current() != "preview" && w.time().unscaledTime - shownAt < 2.0) w.step(frame);
+  ASSERT_EQ(w.scenes().current(), "preview");
+  w.step(frame);
+  panel = w.find("AdvertOverlay/Advert");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->activeInHierarchy()) << "the preview draws the advert the menu started";
+  const double previewAt = w.time().unscaledTime;
+  while (w.scenes().current() == "preview" && w.time().unscaledTime - previewAt < 12.0) w.step(frame);
+  EXPECT_EQ(w.scenes().current(), "hunt");
+  EXPECT_NEAR(w.time().unscaledTime - shownAt, 9.0, 3 * frame) << "loaded when the advert ended, not after 5 s";
+  EXPECT_EQ(ads.history(), std::vector<AdOutcome>{AdOutcome::Rewarded});
 }
 
 TEST(MenuScripts, LinkButtonsOpenExactlyTheComposedAddresses) {

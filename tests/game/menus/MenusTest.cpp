@@ -9,6 +9,7 @@
 #include "game/economy/SettingKeys.hpp"
 #include "game/economy/Utilities.hpp"
 #include "game/menus/AdsPeriodically.hpp"
+#include "game/menus/AdsRunAtStart.hpp"
 #include "game/menus/BuildLinks.hpp"
 #include "game/menus/LevelChoice.hpp"
 #include "game/menus/MainMenuController.hpp"
@@ -200,6 +201,93 @@ TEST_F(Flow, AdsCountdownIsFiveSecondsFirstWithShowImmediateThenItsPeriod) {
   EXPECT_NEAR(moments[0] - start, 5.0, 2 * kFrame);
   EXPECT_NEAR(moments[1] - moments[0], 60.0, 2 * kFrame);
   EXPECT_EQ(ads->advertMoments(), 2);
+}
+
+// Without a hook the countdown shows the world's local advert, unless the provider has
+// none or one is still on screen; the countdown keeps its period either way.
+TEST_F(Flow, AdsCountdownShowsTheLocalAdvertWhenOneIsReady) {
+  struct Case {
+    const char* name;
+    bool available;
+    double length;  // seconds of each advert
+    int shown;      // in 25 s with a period of 10
+  } cases[] = {
+      {"shown after each period", true, 3.0, 2},
+      {"nothing shown when the provider has none", false, 3.0, 0},
+      {"none over one still showing", true, 15.0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w;
+    RewardedAds& ads = w.service<Services>().ads();
+    ads.setAvailable(c.available);
+    ads.setLength(c.length);
+    w.beginBuild();
+    auto* slot = w.createObject("Ads")->addComponent<AdsPeriodically>();
+    slot->timeToShowAds = 10.f;
+    w.endBuild();
+    double firstShownAt = -1.0;
+    const double start = w.time().time;
+    while (w.time().time - start < 25.0) {
+      w.step(kFrame);
+      if (firstShownAt < 0.0 && ads.playing()) firstShownAt = w.time().time - start;
+    }
+    EXPECT_EQ(slot->advertMoments(), 2);
+    EXPECT_EQ(slot->advertsShown(), c.shown);
+    if (c.shown > 0) {
+      EXPECT_NEAR(firstShownAt, 10.0, 2 * kFrame);
+      EXPECT_EQ(ads.placement(), "menu periodic");
+    } else {
+      EXPECT_LT(firstShownAt, 0.0);
+      EXPECT_TRUE(ads.history().empty()) << "an unavailable provider is not even asked";
+    }
+  }
+}
+
+// An advert still playing when the preview starts holds its load; when it ends, the
+// preview's own 5 s still count from its start, or the level loads at once if they are over.
+TEST_F(Flow, PreviewHoldsItsLoadWhileAnAdvertPlays) {
+  struct Case {
+    const char* name;
+    double advert;   // seconds left on the advert at the preview's start; 0: none
+    double closeAt;  // the viewer closes it then; negative: never
+    double loadsAt;
+  } cases[] = {
+      {"no advert", 0.0, -1.0, 5.0},
+      {"a short advert keeps the preview's delay", 2.0, -1.0, 5.0},
+      {"a long advert holds the load to its end", 8.0, -1.0, 8.0},
+      {"closed after the delay: loads at once", 10.0, 6.0, 6.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w;
+    w.scenes().add("hunt", [](World&) {});
+    RewardedAds& ads = w.service<Services>().ads();
+    if (c.advert > 0.0) {
+      ads.setLength(c.advert);
+      ASSERT_TRUE(ads.show("menu periodic", [](AdOutcome) {}));
+    }
+    w.beginBuild();
+    GameObject* host = w.createObject("Preview");
+    auto* preview = host->addComponent<PreviewSceneController>();
+    preview->levels = {"hunt"};
+    auto* slot = host->addComponent<AdsRunAtStart>();
+    w.endBuild();
+    const double start = w.time().unscaledTime;
+    bool held = false;
+    std::optional<double> loadedAt;
+    while (!loadedAt && w.time().unscaledTime - start < 12.0) {
+      if (c.closeAt >= 0.0 && w.time().unscaledTime - start >= c.closeAt && ads.playing()) ads.close();
+      w.step(kFrame);
+      if (w.scenes().current() == "hunt")
+        loadedAt = w.time().unscaledTime - start;
+      else
+        held = held || slot->holding();
+    }
+    ASSERT_TRUE(loadedAt.has_value());
+    EXPECT_NEAR(*loadedAt, c.loadsAt, 3 * kFrame);
+    EXPECT_EQ(held, c.advert > 0.0);
+  }
 }
 
 TEST_F(Flow, DebugComponentLogsTheDigestOfTenThousand) {
