@@ -71,16 +71,18 @@ def layout_top(data):
         car_hud.comp("MapCorner", mapCamera="MiniMap/MapCamera", heightPercent=40, marginPercent=1.5)]
     line = car_hud.find(car_hud.find(objects, "Hints")["children"], "HelpLine")
     line["components"] = [c for c in line["components"] if c["type"] != "NarrowFit"] + [
-        car_hud.narrow_fit([0, HELP_LINE_NARROW_Y - line["position"][1]])]
+        car_hud.narrow_fit([0, HELP_LINE_NARROW_Y - line["position"][1]], 1, HELP_LINE_NARROW)]
     # nothing on the scope's black surround
     canvas["components"] = components(canvas, "Canvas") + [car_hud.comp("HudCover", hide=SCOPE_HIDES,
                                                                         whileScoped=True)]
 
 
 MONEY_NARROW_DROP = 142  # its bottom on the map's square's bottom edge
-# The first seconds' hint to get in and out of the car: on a portrait screen it would cross the
-# mini-map and the driving keys, so it goes down to the band between the money and the Walk
+# The first seconds' hint to get in and out of the car: on a 4:3 screen it runs into the
+# driving keys' panel and on a portrait one it would cross the mini-map as well, so below
+# HELP_LINE_NARROW units of width it goes down to the band between the money and the Walk
 # button (a screen text: its place is in fractions of the screen).
+HELP_LINE_NARROW = 1100
 HELP_LINE_NARROW_Y = 0.655
 ROW = 27         # units between the table's rows
 NAME_X, KILLS_X, POINTS_X = -150, 70, 200
