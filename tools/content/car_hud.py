@@ -15,7 +15,8 @@ any width:
 
 The block of buttons ends BUTTONS_RIGHT units from the left edge and the speed dial starts
 DIALS_HALF_WIDTH units left of the centre, so they keep clear of each other down to a 4:3
-screen (480 units from the edge to the centre)."""
+screen (480 units from the edge to the centre). On a narrower screen the block rises above
+the dials."""
 import math
 
 FOV = 60.0
@@ -33,6 +34,13 @@ BUTTON = 76
 BUTTON_STEP = 84
 MARGIN = 20
 BUTTONS_RIGHT = MARGIN + 2 * BUTTON_STEP + BUTTON
+BUTTONS_TOP = MARGIN + BUTTON_STEP + BUTTON
+# Narrower than this (a portrait screen) the block cannot sit beside the dials, so it rises
+# above them (NarrowFit), BUTTONS_LIFT units up, a little clear of the dials' top, and the
+# driving keys' panel shrinks to leave the mini-map its corner.
+HELP_NARROW_SCALE = 0.55
+NARROW_WIDTH = 2 * (BUTTONS_RIGHT + DIALS_HALF_WIDTH)
+BUTTONS_LIFT = DIAL_Y + DIAL / 2 + 15 - MARGIN
 
 # name, label (the buttons' own texts), icon, method, key and pad shown
 BUTTONS = [
@@ -108,6 +116,10 @@ def text(txt, size, font, color=None, anchor=(0, 0), alignment="MiddleCenter", b
     return t
 
 
+def narrow_fit(offset, scale=1, min_width=NARROW_WIDTH):
+    return comp("NarrowFit", minWidth=min_width, offset=list(offset), scale=scale)
+
+
 def buttons(target):
     out = []
     for i, (name, label, icon, method, key, _pad) in enumerate(BUTTONS):
@@ -117,6 +129,7 @@ def buttons(target):
         out.append(obj(name, [
             comp("Image", anchor=[0, 0], size=[BUTTON, BUTTON], texture="button", color=[1, 1, 1, 0.85]),
             comp("Button", onClick=[{"target": target, "method": method}]),
+            narrow_fit([0, BUTTONS_LIFT]),
         ], [
             obj("Icon", [comp("Image", anchor=[0, 0], size=[40, 40], texture=icon, raycastTarget=False)],
                 position=[0, 9, 0]),
@@ -136,7 +149,7 @@ def speed_readout():
 
 def drive_help(top):
     return obj("DriveHelp", [comp("Image", anchor=[0, 1], pivot=[0, 1], size=[330, 156], color=[0, 0, 0, 0.5],
-                                  raycastTarget=False)], [
+                                  raycastTarget=False), narrow_fit([0, 0], HELP_NARROW_SCALE)], [
         obj("Text", [text(DRIVE_HELP, [330, 196], 15, anchor=(0, 1), alignment="UpperLeft", pivot=(0, 1))]),
     ], position=[MARGIN, -top, 0])
 

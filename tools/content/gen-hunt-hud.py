@@ -37,7 +37,7 @@ def place_image(o, **fields):
 
 
 # What the panels and the scope hide.
-PANEL_HIDES = ["Canvas/Money", "Canvas/FootControls", "Canvas/CarControls", "Canvas/EnterCar", "MapFrame",
+PANEL_HIDES = ["Hints/HelpLine", "Canvas/Money", "Canvas/FootControls", "Canvas/CarControls", "Canvas/EnterCar", "MapFrame",
                "MiniMap/MapCamera", "CarCamera/Speedometer", "CarCamera/RevCounter"]
 SCOPE_HIDES = ["Canvas/Money", "Canvas/FootControls/Score", "Canvas/FootControls/Help", "Canvas/EnterCar",
                "MapFrame", "MiniMap/MapCamera"]
@@ -59,6 +59,9 @@ def layout_top(data):
     money = car_hud.find(canvas["children"], "Money")
     money["position"] = [20, -68, 0]
     set_text(money, anchor=[0.5, 1], size=[100, 34], alignment="MiddleLeft")
+    # on a portrait screen the mini-map's square reaches the top centre: the money goes below it
+    money["components"] = [c for c in money["components"] if c["type"] != "NarrowFit"] + [
+        car_hud.narrow_fit([0, -MONEY_NARROW_DROP])]
     money["children"] = [car_hud.obj("Coin", [car_hud.comp("Image", anchor=[0.5, 1], size=[30, 30],
                                                            texture="icon-coin", raycastTarget=False)],
                                      position=[-69, 0, 0])]
@@ -66,15 +69,27 @@ def layout_top(data):
     frame = car_hud.find(objects, "MapFrame")
     frame["components"] = components(frame, "GUITexture") + [
         car_hud.comp("MapCorner", mapCamera="MiniMap/MapCamera", heightPercent=40, marginPercent=1.5)]
+    line = car_hud.find(car_hud.find(objects, "Hints")["children"], "HelpLine")
+    line["components"] = [c for c in line["components"] if c["type"] != "NarrowFit"] + [
+        car_hud.narrow_fit([0, HELP_LINE_NARROW_Y - line["position"][1]], 1, HELP_LINE_NARROW)]
     # nothing on the scope's black surround
     canvas["components"] = components(canvas, "Canvas") + [car_hud.comp("HudCover", hide=SCOPE_HIDES,
                                                                         whileScoped=True)]
 
 
+MONEY_NARROW_DROP = 142  # its bottom on the map's square's bottom edge
+# The first seconds' hint to get in and out of the car: on a 4:3 screen it runs into the
+# driving keys' panel and on a portrait one it would cross the mini-map as well, so below
+# HELP_LINE_NARROW units of width it goes down to the band between the money and the Walk
+# button (a screen text: its place is in fractions of the screen).
+HELP_LINE_NARROW = 1100
+HELP_LINE_NARROW_Y = 0.655
 ROW = 27         # units between the table's rows
 NAME_X, KILLS_X, POINTS_X = -150, 70, 200
 PANEL_Y = -20    # the panel's centre below the screen's centre
 PANEL_H = 600
+PANEL_NARROW = 680        # units: the table's 640 and a margin
+PANEL_NARROW_SCALE = 0.6  # 384 units wide, inside a portrait 9:16 screen's 405
 BUTTONS_Y = -PANEL_H / 2 + 30  # in the panel
 # Restart and Menu side by side in the middle (the game-over panel has no Back)
 BUTTON_X = {"Back": -245, "Restart": -88, "Menu": 88}
@@ -135,9 +150,14 @@ def layout_panels(data):
                                              raycastTarget=False)], position=[0, total_y + 20, 0])
     total_label = text_obj("TotalLabel", "Total", NAME_X, total_y, 220, "MiddleLeft", font=22, bold=True, color=GOLD)
     stats["children"] = [headings] + kept + [rule, total_label]
-    stats["components"] = components(stats, "Image") + [car_hud.comp("HudCover", hide=PANEL_HIDES)]
+    # narrower than the table and a margin, the table and the game over's title and buttons
+    # shrink together (the game over's parts hang from the centre, the table's from PANEL_Y)
+    stats["components"] = components(stats, "Image") + [car_hud.comp("HudCover", hide=PANEL_HIDES),
+                                                        car_hud.narrow_fit([0, 0], PANEL_NARROW_SCALE, PANEL_NARROW)]
     # the game-over title above the table, its buttons where the table's are
     over = car_hud.find(canvas["children"], "GameOver")
+    over["components"] = [c for c in over.get("components", []) if c["type"] != "NarrowFit"] + [
+        car_hud.narrow_fit([0, PANEL_Y * (1 - PANEL_NARROW_SCALE)], PANEL_NARROW_SCALE, PANEL_NARROW)]
     for c in over["children"]:
         if c["name"] == "Title":
             c["position"] = [0, PANEL_Y + top + 36, 0]
@@ -154,6 +174,9 @@ def main():
     controls = car_hud.find(car_hud.find(data["objects"], "Canvas")["children"], "CarControls")
     exit_car = car_hud.find(controls["children"], "ExitCar")
     exit_car["position"] = [-(car_hud.MARGIN + 80), car_hud.MARGIN + 30, 0]
+    # on a portrait screen it rises with the buttons, above their block
+    exit_car["components"] = [c for c in exit_car["components"] if c["type"] != "NarrowFit"] + [
+        car_hud.narrow_fit([0, car_hud.BUTTONS_LIFT + car_hud.BUTTONS_TOP + 8 - car_hud.MARGIN])]
     for c in exit_car["components"]:
         if c["type"] == "Image":
             c["anchor"] = [1, 0]

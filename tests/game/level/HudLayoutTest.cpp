@@ -8,9 +8,11 @@
 #include "game/level/HowTo.hpp"
 #include "game/level/HudCover.hpp"
 #include "game/level/MapCorner.hpp"
+#include "game/level/NarrowFit.hpp"
 #include "platform/core/World.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/Screen.hpp"
+#include "platform/ui/Canvas.hpp"
 #include "platform/ui/GUITexture.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Text.hpp"
@@ -58,6 +60,49 @@ TEST(MapCorner, TheMapAndItsFrameShareOneSquareInTheTopRightCorner) {
     EXPECT_NEAR(s.x * W, c.side, 0.01f);
     EXPECT_NEAR(s.y * H, c.side, 0.01f);
   }
+}
+
+TEST(NarrowFit, APartMovesAndShrinksOnANarrowScreenAndComesBackExactly) {
+  World world;
+  world.beginBuild();
+  GameObject* layer = world.createObject("Canvas");
+  layer->addComponent<Canvas>()->referenceHeight = 720.f;
+  GameObject* block = world.createObject("Buttons", &layer->transform());
+  block->transform().setLocalPosition(Vec3(100.f, 50.f, 0.f));
+  auto* fit = block->addComponent<NarrowFit>();
+  fit->minWidth = 918.f;
+  fit->offset = Vec2(0.f, 202.f);
+  fit->scale = 0.5f;
+  GameObject* label = world.createObject("Label", &block->transform());
+  label->transform().setLocalPosition(Vec3(20.f, 0.f, 0.f));
+  Image* box = label->addComponent<Image>();
+  box->anchor = Vec2(0.f, 0.f);  // from the bottom-left corner
+  box->size = Vec2(40.f, 20.f);
+  world.endBuild();
+  struct Case {
+    int w, h;
+    bool narrow;  // 1280 units wide at 16:9, 960 at 4:3 (kept), 405 at 9:16
+  };
+  const std::array<Case, 5> screens{{{1280, 720, false},
+                                     {1024, 768, false},
+                                     {720, 1280, true},
+                                     {720, 1280, true},  // a second frame does not fit it twice
+                                     {1280, 720, false}}};
+  for (const Case& c : screens) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    Screen::of(world).setSize(c.w, c.h);
+    world.step(kFrame);
+    EXPECT_EQ(fit->fitted(), c.narrow);
+    const float units = static_cast<float>(c.h) / 720.f;
+    const Rect r = box->screenRect();
+    const float k = c.narrow ? 0.5f : 1.f, lift = c.narrow ? 202.f : 0.f;
+    EXPECT_NEAR(r.x / units, 100.f + 20.f * k - 20.f * k, 0.01f);
+    EXPECT_NEAR(r.y / units, 50.f + lift - 10.f * k, 0.01f);
+    EXPECT_NEAR(r.width / units, 40.f * k, 0.01f);
+    EXPECT_NEAR(r.height / units, 20.f * k, 0.01f);
+  }
+  EXPECT_EQ(block->transform().localPosition(), Vec3(100.f, 50.f, 0.f));
+  EXPECT_EQ(block->transform().localScale(), Vec3(1.f));
 }
 
 struct Hud {
