@@ -155,6 +155,12 @@ void OptionsPanel::stopWaiting() {
   refresh();
 }
 
+void OptionsPanel::onDisable() {
+  if (!waiting_) return;
+  waiting_ = false;
+  if (Input* input = world().findService<Input>()) input->captureNextPress(false);
+}
+
 void OptionsPanel::update() {
   if (!waiting_) return;
   GameObject* p = panel.get();

@@ -54,6 +54,10 @@ class OptionsPanel : public Behaviour {
 
   void awake() override;
   void update() override;
+  // A panel that goes away while it waits (a scene load) must not leave the input taking the
+  // next key.
+  void onDisable() override;
+  void onDestroy() override { onDisable(); }
 
   static void describe(Describe<OptionsPanel>& d);
 

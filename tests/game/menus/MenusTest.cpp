@@ -590,6 +590,13 @@ TEST_F(Flow, OptionsPanelRemapsThePickedKeyEscapeCancelsAndResetRestores) {
   tap(Key::J);
   EXPECT_TRUE(input.getButtonDown("Jump"));
 
+  // Nor does a panel that goes away while it waits (its scene unloading).
+  options->OnBtnOptions();
+  options->OnBtnChangeKey();
+  panelObject->setActive(false);
+  EXPECT_FALSE(input.capturing());
+  panelObject->setActive(true);
+
   options->OnBtnOptions();
   options->OnBtnResetKeys();
   EXPECT_EQ(keyText->text, "Jump: Space");
