@@ -1,7 +1,9 @@
 #include "game/menus/OptionsPanel.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -25,6 +27,9 @@ void OptionsPanel::describe(Describe<OptionsPanel>& d) {
       .field("windowText", &OptionsPanel::windowText)
       .field("bindingsText", &OptionsPanel::bindingsText)
       .field("bindingsText2", &OptionsPanel::bindingsText2)
+      .field("keyText", &OptionsPanel::keyText)
+      .state("selected", &OptionsPanel::selected_)
+      .state("waiting", &OptionsPanel::waiting_)
       .method("OnBtnOptions", &OptionsPanel::OnBtnOptions)
       .method("OnBtnOptionsClose", &OptionsPanel::OnBtnOptionsClose)
       .method("ChangeMusicVolume", &OptionsPanel::ChangeMusicVolume)
@@ -33,7 +38,10 @@ void OptionsPanel::describe(Describe<OptionsPanel>& d) {
       .method("ChangeMouseSensitivity", &OptionsPanel::ChangeMouseSensitivity)
       .method("ToggleInvertLook", &OptionsPanel::ToggleInvertLook)
       .method("ToggleFullscreen", &OptionsPanel::ToggleFullscreen)
-      .method("NextWindowSize", &OptionsPanel::NextWindowSize);
+      .method("NextWindowSize", &OptionsPanel::NextWindowSize)
+      .method("SelectKey", &OptionsPanel::SelectKey)
+      .method("OnBtnChangeKey", &OptionsPanel::OnBtnChangeKey)
+      .method("OnBtnResetKeys", &OptionsPanel::OnBtnResetKeys);
 }
 
 namespace {
@@ -59,6 +67,7 @@ void OptionsPanel::OnBtnOptions() {
 }
 
 void OptionsPanel::OnBtnOptionsClose() {
+  stopWaiting();
   if (GameObject* p = panel.get()) p->setActive(false);
 }
 
@@ -99,6 +108,81 @@ void OptionsPanel::NextWindowSize() {
   refresh();
 }
 
+// Single keys of button actions: an axis's key pair or a stick is not one key to press.
+std::vector<OptionsPanel::KeySlot> OptionsPanel::keySlots() const {
+  std::vector<KeySlot> out;
+  for (const ActionInfo& a : world().service<Input>().actions().list()) {
+    if (a.kind != ActionKind::Button) continue;
+    for (std::size_t i = 0; i < a.bindings.size(); ++i)
+      if (a.bindings[i].analog == Analog::None && a.bindings[i].negative == Key::None) out.push_back({a.name, i});
+  }
+  return out;
+}
+
+// A stored or stale selection (the table can shrink) still names a slot.
+long long OptionsPanel::slotIndex(std::size_t count) const {
+  const long long n = static_cast<long long>(count);
+  return n == 0 ? 0 : ((selected_ % n) + n) % n;
+}
+
+void OptionsPanel::SelectKey(float step) {
+  const std::size_t n = keySlots().size();
+  if (n == 0 || waiting_) return;
+  // Wide, and the step clamped first: a designer's huge step must not overflow.
+  const long long count = static_cast<long long>(n);
+  const long long by = std::isfinite(step) ? std::llround(std::clamp(step, -1e6f, 1e6f)) % count : 0;
+  selected_ = static_cast<int>(((slotIndex(n) + by) % count + count) % count);
+  refresh();
+}
+
+void OptionsPanel::OnBtnChangeKey() {
+  if (keySlots().empty()) return;
+  waiting_ = true;
+  world().service<Input>().captureNextPress(true);
+  refresh();
+}
+
+void OptionsPanel::OnBtnResetKeys() {
+  stopWaiting();
+  options().resetBindings();
+  refresh();
+}
+
+void OptionsPanel::stopWaiting() {
+  if (!waiting_) return;
+  waiting_ = false;
+  world().service<Input>().captureNextPress(false);
+  refresh();
+}
+
+void OptionsPanel::onDisable() {
+  if (!waiting_) return;
+  waiting_ = false;
+  if (Input* input = world().findService<Input>()) input->captureNextPress(false);
+}
+
+void OptionsPanel::update() {
+  if (!waiting_) return;
+  GameObject* p = panel.get();
+  if (p && !p->activeInHierarchy()) return stopWaiting();
+  Input& input = world().service<Input>();
+  const std::optional<Key> key = input.takeCaptured();
+  if (!key) {
+    if (!input.capturing()) stopWaiting();  // someone else ended the capture
+    return;
+  }
+  waiting_ = false;
+  const std::vector<KeySlot> slots = keySlots();
+  if (*key != Key::Escape && !slots.empty()) {
+    const KeySlot& slot = slots[static_cast<std::size_t>(slotIndex(slots.size()))];
+    const ActionInfo& a = input.actions().list()[static_cast<std::size_t>(input.actions().find(slot.action))];
+    std::vector<Binding> bindings = a.bindings;
+    bindings[slot.index] = Binding::ofKey(*key);
+    options().setBindings(slot.action, std::move(bindings));
+  }
+  refresh();
+}
+
 void OptionsPanel::refresh() {
   const OptionValues& v = options().values();
   setText(musicText, fmt::format("Music {}%", static_cast<int>(std::lround(v.musicVolume * 100.f))));
@@ -116,6 +200,14 @@ void OptionsPanel::refresh() {
   };
   setText(bindingsText, lines(0, split));
   setText(bindingsText2, lines(split, bindings.size()));
+  const std::vector<KeySlot> slots = keySlots();
+  if (slots.empty()) return setText(keyText, "");
+  const KeySlot& slot = slots[static_cast<std::size_t>(slotIndex(slots.size()))];
+  const ActionInfo& a = world().service<Input>().actions().list()[static_cast<std::size_t>(
+      world().service<Input>().actions().find(slot.action))];
+  const std::string& label = a.label.empty() ? a.name : a.label;
+  setText(keyText,
+          waiting_ ? label + ": press a key (Esc cancels)" : label + ": " + bindingText(a.bindings[slot.index]));
 }
 
 }  // namespace sv::game

@@ -9,6 +9,7 @@ namespace sv {
 
 namespace {
 
+// clang-format off
 constexpr std::string_view kKeyNames[] = {
     "None",   "A",      "B",      "C",      "D",      "E",      "F",         "G",          "H",
     "I",      "J",      "K",      "L",      "M",      "N",      "O",         "P",          "Q",
@@ -20,6 +21,7 @@ constexpr std::string_view kKeyNames[] = {
     "F12",    "Mouse0", "Mouse1", "Mouse2", "PadA", "PadB", "PadX", "PadY", "PadStart", "PadBack",
     "PadLeftShoulder", "PadRightShoulder", "PadLeftStick", "PadRightStick", "PadUp", "PadDown", "PadLeft", "PadRight",
 };
+// clang-format on
 static_assert(std::size(kKeyNames) == static_cast<std::size_t>(Key::Count));
 
 }  // namespace
@@ -138,6 +140,16 @@ void Input::touchEnd(int id) { pendingTouches_.push_back({TouchEvent::End, id, {
 void Input::touchCancel(int id) { pendingTouches_.push_back({TouchEvent::Cancel, id, {}}); }
 void Input::mouseMove(Vec2 p) { pendingMouse_ = p; }
 
+void Input::captureNextPress(bool on) {
+  capturing_ = on;
+  captured_.reset();
+}
+
+std::optional<Key> Input::takeCaptured() {
+  std::optional<Key> k = captured_;
+  captured_.reset();
+  return k;
+}
 
 void Input::input(World&) {
   // Keys: a press and release between two frames still shows as down and up in one frame.
@@ -146,9 +158,21 @@ void Input::input(World&) {
   held_ = pendingHeld_;
   pendingDown_.reset();
   pendingUp_.reset();
+  if (capturing_ && down_.any()) {
+    // Escape first: a frame that also pressed something else still cancels.
+    std::size_t k = idx(Key::Escape);
+    if (!down_[k])
+      for (k = 0; k < kKeys && !down_[k]; ++k) {}
+    captured_ = static_cast<Key>(k);
+    capturing_ = false;
+    down_.reset(k);
+    up_.reset(k);
+    held_.reset(k);
+  }
 
   // Touches that ended last frame are gone; the others become stationary until moved.
-  std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+  std::erase_if(touches_,
+                [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
   for (Touch& t : touches_) {
     t.phase = TouchPhase::Stationary;
     t.deltaPosition = Vec2(0.f);
@@ -193,7 +217,8 @@ void Input::input(World&) {
   analog_[static_cast<std::size_t>(Analog::Wheel)] = scroll_;
 
   const auto& list = actions_.list();
-  if (indexedVersion_ != actions_.version() || scriptedOf_.size() != list.size() || scriptedCount_ != scripted_.size()) {
+  if (indexedVersion_ != actions_.version() || scriptedOf_.size() != list.size() ||
+      scriptedCount_ != scripted_.size()) {
     // Rebinding keeps each action's state; a new or removed action starts afresh.
     std::vector<ActionState> kept(list.size());
     std::unordered_map<std::uint32_t, std::size_t> index;

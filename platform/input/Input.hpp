@@ -76,6 +76,12 @@ class Input final : public System {
   // Shorthands: a key for a button action, a pair of keys for the two ends of an axis.
   void bindButton(std::string_view name, Key key);
   void bindAxis(std::string_view name, Key negative, Key positive);
+  // Remapping: while capturing, the next key, mouse or pad button pressed is taken by the
+  // input itself (no action or reader sees its press, so an Escape that cancels does not
+  // also open a menu) and kept for takeCaptured(). Capturing ends with the capture.
+  void captureNextPress(bool on);
+  bool capturing() const { return capturing_; }
+  std::optional<Key> takeCaptured();
 
   // ---- feeding (backend or script, between frames)
   void keyEvent(Key k, bool pressed);
@@ -129,6 +135,8 @@ class Input final : public System {
   std::array<float, static_cast<std::size_t>(Analog::Count)> analog_{}, pendingAnalog_{};
   Vec2 pendingMotion_{0.f};
   bool pointerClaim_ = false, pointerClaimed_ = false;
+  bool capturing_ = false;
+  std::optional<Key> captured_;
   std::vector<Touch> touches_;
   std::vector<TouchEvent> pendingTouches_;
   Vec2 mouse_{0.f}, pendingMouse_{0.f}, mouseDelta_{0.f};

@@ -9,6 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.hpp"
+#include "platform/core/World.hpp"
+#include "platform/input/Input.hpp"
 #include "platform/services/UserFolders.hpp"
 
 namespace sv {
@@ -44,6 +46,15 @@ std::string PlayerOptions::toJson(const OptionValues& v) {
       {"musicVolume", v.musicVolume},  {"effectsVolume", v.effectsVolume}, {"mouseSensitivity", v.mouseSensitivity},
       {"invertLook", v.invertLook},    {"fullscreen", v.fullscreen},       {"windowWidth", v.windowWidth},
       {"windowHeight", v.windowHeight}};
+  if (!v.keyBindings.empty()) {
+    nlohmann::json keys = nlohmann::json::object();
+    for (const auto& [action, bindings] : v.keyBindings) {
+      nlohmann::json texts = nlohmann::json::array();
+      for (const Binding& b : bindings) texts.push_back(bindingText(b));
+      keys[action] = std::move(texts);
+    }
+    j["keyBindings"] = std::move(keys);
+  }
   return j.dump(2) + "\n";
 }
 
@@ -74,14 +85,37 @@ bool PlayerOptions::fromJson(std::string_view text, OptionValues& out, std::stri
   flag("fullscreen", v.fullscreen);
   integer("windowWidth", v.windowWidth);
   integer("windowHeight", v.windowHeight);
+  // A hand-edited or older file may hold texts no binding reads as: that action keeps its
+  // defaults rather than losing a binding the player never took away.
+  if (auto keys = j.find("keyBindings"); keys != j.end() && keys->is_object()) {
+    for (const auto& [action, texts] : keys->items()) {
+      std::vector<Binding> bindings;
+      bool good = texts.is_array();
+      if (good)
+        for (const auto& t : texts) {
+          std::optional<Binding> b = t.is_string() ? bindingFromText(t.get<std::string>()) : std::nullopt;
+          if (!b) {
+            good = false;
+            break;
+          }
+          bindings.push_back(*b);
+        }
+      if (good)
+        v.keyBindings[action] = std::move(bindings);
+      else
+        warn("the stored keys of \"" + action + "\" are not bindings (" + texts.dump() + "); its defaults are used");
+    }
+  }
   out = clamped(v);
   return true;
 }
 
 void PlayerOptions::useFile(fs::path file) {
   file_ = std::move(file);
+  const bool remapped = !values_.keyBindings.empty();
   values_ = OptionValues{};
   ++revision_;
+  if (remapped) resetBindings();
   std::ifstream in(file_);
   if (!in) {
     std::error_code ec;
@@ -97,6 +131,7 @@ void PlayerOptions::useFile(fs::path file) {
     return;
   }
   values_ = v;
+  applyBindings();
 }
 
 void PlayerOptions::set(OptionValues v) {
@@ -104,7 +139,34 @@ void PlayerOptions::set(OptionValues v) {
   if (v == values_) return;
   values_ = v;
   ++revision_;
+  applyBindings();
   save();
+}
+
+void PlayerOptions::setBindings(const std::string& action, std::vector<Binding> bindings) {
+  OptionValues o = values_;
+  o.keyBindings[action] = std::move(bindings);
+  set(o);
+}
+
+void PlayerOptions::resetBindings() {
+  if (Input* input = world_.findService<Input>()) input->actions().resetToDefaults();
+  OptionValues o = values_;
+  o.keyBindings.clear();
+  set(o);
+}
+
+void PlayerOptions::applyBindings() const {
+  if (values_.keyBindings.empty()) return;
+  // The input may not be running yet at start, when the file is read first.
+  InputActions& table = world_.service<Input>().actions();
+  for (const auto& [action, bindings] : values_.keyBindings) {
+    const int at = table.find(action);
+    if (at < 0) continue;  // an action this build no longer has
+    if (table.list()[static_cast<std::size_t>(at)].bindings == bindings) continue;
+    while (table.unbind(action, 0)) {}
+    for (std::size_t i = 0; i < bindings.size(); ++i) table.rebind(action, i, bindings[i]);
+  }
 }
 
 void PlayerOptions::setMusicVolume(float v) {

@@ -4,12 +4,19 @@
 // (userConfigFolder()/options.json) once useFile() names one; until then (tests, headless
 // runs) they are kept in memory only and no file is read or written.
 //
+// Remapped key bindings are kept as binding texts ("Space", "A/D") and put into the world's
+// action table whenever they are read or changed.
+//
 // Every change is clamped, written to the file at once (when there is one) and counted in
 // revision(), so whoever applies an option (the audio mix, the desktop window and pointer)
 // sees it in the same frame.
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
+
+#include "platform/input/Actions.hpp"
 
 #include "platform/core/System.hpp"
 
@@ -25,12 +32,15 @@ struct OptionValues {
   bool fullscreen = false;
   int windowWidth = 1280;  // 160..16384, the windowed size
   int windowHeight = 720;
+  // The actions the player remapped, by their stable names, with all their bindings; the
+  // others keep the table's defaults.
+  std::map<std::string, std::vector<Binding>> keyBindings;
   bool operator==(const OptionValues&) const = default;
 };
 
 class PlayerOptions final : public System {
  public:
-  explicit PlayerOptions(World&) {}
+  explicit PlayerOptions(World& world) : world_(world) {}
 
   static constexpr float kMinSensitivity = 0.1f, kMaxSensitivity = 5.f;
   static constexpr int kMinWindow = 160, kMaxWindow = 16384;
@@ -54,6 +64,10 @@ class PlayerOptions final : public System {
   void setInvertLook(bool on);
   void setFullscreen(bool on);
   void setWindowSize(int width, int height);
+  // All the bindings of one action, kept and put in the world's action table at once.
+  void setBindings(const std::string& action, std::vector<Binding> bindings);
+  // Forgets every remapped binding and puts the table back to its defaults.
+  void resetBindings();
 
   // Changes since the world started (loading a file counts as one).
   std::uint64_t revision() const { return revision_; }
@@ -65,7 +79,10 @@ class PlayerOptions final : public System {
 
  private:
   void save() const;
+  // The remapped actions into the world's action table.
+  void applyBindings() const;
 
+  World& world_;
   OptionValues values_;
   std::filesystem::path file_;
   std::uint64_t revision_ = 0;

@@ -46,20 +46,27 @@ def options_template():
         return items
     children = [text("Title", "Options", [0.5, 0.87], [400, 50], font=34, bold=True, color=[1, 0.85, 0.5, 1])]
     children += row(0.76, "Music", "musicText", ("ChangeMusicVolume", -0.1), ("ChangeMusicVolume", 0.1))
-    children += row(0.68, "Effects", "effectsText", ("ChangeEffectsVolume", -0.1), ("ChangeEffectsVolume", 0.1))
-    children += row(0.60, "Mouse", "sensitivityText", ("ChangeMouseSensitivity", -0.1), ("ChangeMouseSensitivity", 0.1))
-    children += [button("Invert", "", [0.5, 0.52], [300, 44], [(T, "ToggleInvertLook", None)], font=22),
-                 button("Fullscreen", "Fullscreen / window", [0.38, 0.44], [250, 44], [(T, "ToggleFullscreen", None)], font=20),
-                 button("WindowSize", "", [0.62, 0.44], [250, 44], [(T, "NextWindowSize", None)], font=20),
-                 text("Bindings", "", [0.3, 0.2], [500, 270], font=14, color=[0.9, 0.9, 0.9, 1], align="UpperLeft"),
-                 text("Bindings2", "", [0.7, 0.2], [500, 270], font=14, color=[0.9, 0.9, 0.9, 1], align="UpperLeft"),
+    children += row(0.69, "Effects", "effectsText", ("ChangeEffectsVolume", -0.1), ("ChangeEffectsVolume", 0.1))
+    children += row(0.62, "Mouse", "sensitivityText", ("ChangeMouseSensitivity", -0.1), ("ChangeMouseSensitivity", 0.1))
+    children += [button("Invert", "", [0.5, 0.55], [300, 44], [(T, "ToggleInvertLook", None)], font=22),
+                 button("Fullscreen", "Fullscreen / window", [0.38, 0.48], [250, 44], [(T, "ToggleFullscreen", None)], font=20),
+                 button("WindowSize", "", [0.62, 0.48], [250, 44], [(T, "NextWindowSize", None)], font=20),
+                 # Remapping: "<" and ">" pick a binding, Change waits for its new key.
+                 button("KeyPrev", "<", [0.2, 0.41], [60, 44], [(T, "SelectKey", -1.0)], font=28),
+                 text("Key", "", [0.36, 0.41], [340, 40], font=20, color=[1, 1, 1, 1]),
+                 button("KeyNext", ">", [0.52, 0.41], [60, 44], [(T, "SelectKey", 1.0)], font=28),
+                 button("ChangeKey", "Change", [0.63, 0.41], [140, 44], [(T, "OnBtnChangeKey", None)], font=20),
+                 button("ResetKeys", "Reset keys", [0.77, 0.41], [160, 44], [(T, "OnBtnResetKeys", None)], font=20),
+                 text("Bindings", "", [0.3, 0.18], [500, 260], font=14, color=[0.9, 0.9, 0.9, 1], align="UpperLeft"),
+                 text("Bindings2", "", [0.7, 0.18], [500, 260], font=14, color=[0.9, 0.9, 0.9, 1], align="UpperLeft"),
                  button("Close", "Close", [0.5, 0.06], [200, 44], [(T, "OnBtnOptionsClose", None)], font=24)]
     # The invert and window buttons show their state in their own label.
     panel = image("Panel", [0.5, 0.5], [4000, 4000], [0.07, 0.06, 0.05, 1], children=children, active=False)
     return {"name": T, "components": [{"type": "OptionsPanel", "panel": T + "/Panel",
                                         "musicText": T + "/Panel/Music", "effectsText": T + "/Panel/Effects",
                                         "sensitivityText": T + "/Panel/Mouse", "invertText": T + "/Panel/Invert/Label",
-                                        "windowText": T + "/Panel/WindowSize/Label", "bindingsText": T + "/Panel/Bindings", "bindingsText2": T + "/Panel/Bindings2"}],
+                                        "windowText": T + "/Panel/WindowSize/Label", "bindingsText": T + "/Panel/Bindings", "bindingsText2": T + "/Panel/Bindings2",
+                                        "keyText": T + "/Panel/Key"}],
             "children": [panel]}
 
 def advert_overlay():

@@ -24,6 +24,7 @@
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/World.hpp"
+#include "platform/input/Input.hpp"
 #include "platform/services/PlayerOptions.hpp"
 #include "platform/services/Services.hpp"
 #include "platform/storage/StoredSettings.hpp"
@@ -477,6 +478,131 @@ TEST(PlayerOptionsFile, ChangesAreWrittenAtOnceAndReadBackClamped) {
     EXPECT_EQ(log.lines().size(), 1u);
   }
   std::filesystem::remove_all(dir);
+}
+
+// Remapped keys: kept as binding texts, in the action table as soon as they are read (the
+// next start) or changed, and gone from both at a reset.
+TEST(PlayerOptionsFile, RemappedKeysRoundTripIntoTheActionTableAndResetToTheDefaults) {
+  const auto dir = std::filesystem::temp_directory_path() / ("savanna-keys-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  const auto file = dir / "options.json";
+  const std::vector<Binding> jump{Binding::ofKey(Key::J), Binding::ofKey(Key::Mouse1)};
+  auto bindingsOf = [](World& w, std::string_view name) {
+    const InputActions& t = w.service<Input>().actions();
+    return t.list()[static_cast<std::size_t>(t.find(name))].bindings;
+  };
+  {
+    World w;
+    w.service<PlayerOptions>().useFile(file);
+    w.service<PlayerOptions>().setBindings("Jump", jump);
+    EXPECT_EQ(bindingsOf(w, "Jump"), jump) << "at once";
+  }
+  {
+    std::ifstream in(file);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(text.find(R"("Jump": [)"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"("Mouse1")"), std::string::npos) << text;
+  }
+  {
+    World w;  // the options read before anything asked for the input
+    w.service<PlayerOptions>().useFile(file);
+    EXPECT_EQ(bindingsOf(w, "Jump"), jump) << "at start";
+    EXPECT_EQ(bindingsOf(w, "HandBrake").front(), Binding::ofKey(Key::Space)) << "other actions keep theirs";
+    w.service<PlayerOptions>().resetBindings();
+    EXPECT_EQ(bindingsOf(w, "Jump"), (std::vector<Binding>{Binding::ofKey(Key::Space), Binding::ofKey(Key::PadA)}));
+  }
+  {
+    World w;
+    w.service<PlayerOptions>().useFile(file);
+    EXPECT_TRUE(w.service<PlayerOptions>().values().keyBindings.empty());
+    EXPECT_EQ(bindingsOf(w, "Jump").front(), Binding::ofKey(Key::Space));
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// Stored texts that are not bindings leave that action at its defaults, with a line each;
+// the good ones and the other options still apply.
+TEST(PlayerOptionsFile, BadStoredKeyTextsKeepTheDefaultsWithALogLine) {
+  OptionValues v;
+  std::string error;
+  LogCapture log;
+  ASSERT_TRUE(PlayerOptions::fromJson(
+      R"({"musicVolume": 0.5, "keyBindings": {"Jump": ["Space", "NoSuchKey"], "Pause": ["P"], "Fire": "Mouse0",
+          "Zoom": [3], "Horn": []}})",
+      v, error));
+  EXPECT_FLOAT_EQ(v.musicVolume, 0.5f);
+  EXPECT_EQ(v.keyBindings.size(), 2u);
+  EXPECT_EQ(v.keyBindings.at("Pause"), std::vector<Binding>{Binding::ofKey(Key::P)});
+  ASSERT_TRUE(v.keyBindings.count("Horn"));
+  EXPECT_TRUE(v.keyBindings.at("Horn").empty()) << "an action the player unbound stays unbound";
+  EXPECT_EQ(log.texts(),
+            (std::vector<std::string>{
+                R"(the stored keys of "Fire" are not bindings ("Mouse0"); its defaults are used)",
+                R"(the stored keys of "Jump" are not bindings (["Space","NoSuchKey"]); its defaults are used)",
+                R"(the stored keys of "Zoom" are not bindings ([3]); its defaults are used)"}));
+}
+
+TEST_F(Flow, OptionsPanelRemapsThePickedKeyEscapeCancelsAndResetRestores) {
+  world.beginBuild();
+  GameObject* panelObject = world.createObject("Options");
+  GameObject* panel = world.createObject("Panel", &panelObject->transform());
+  Text* keyText = panel->addComponent<Text>();
+  auto* options = panelObject->addComponent<OptionsPanel>();
+  options->panel = panel;
+  options->keyText = keyText;
+  world.endBuild();
+  Input& input = world.service<Input>();
+  auto tap = [&](Key k) {
+    input.keyEvent(k, true);
+    input.keyEvent(k, false);
+    frames(1);
+  };
+  options->OnBtnOptions();
+  EXPECT_EQ(keyText->text, "Shoot: Mouse0");
+  options->SelectKey(-1.f);  // round to the last
+  EXPECT_EQ(keyText->text, "Cancel: Escape");
+  options->SelectKey(9.f);  // Fire, Zoom, Keep breath x2, Switch guns x2, Bullet action x2, Jump
+  ASSERT_EQ(keyText->text, "Jump: Space");
+
+  options->OnBtnChangeKey();
+  EXPECT_EQ(keyText->text, "Jump: press a key (Esc cancels)");
+  tap(Key::Escape);
+  EXPECT_EQ(keyText->text, "Jump: Space");
+  EXPECT_FALSE(input.getButtonDown("Pause")) << "the cancelling Escape pauses nothing";
+  EXPECT_TRUE(world.service<PlayerOptions>().values().keyBindings.empty());
+
+  options->OnBtnChangeKey();
+  tap(Key::J);
+  EXPECT_EQ(keyText->text, "Jump: J");
+  EXPECT_FALSE(input.getButtonDown("Jump")) << "the key that was picked does not also jump";
+  EXPECT_EQ(world.service<PlayerOptions>().values().keyBindings.at("Jump"),
+            (std::vector<Binding>{Binding::ofKey(Key::J), Binding::ofKey(Key::PadA)}));
+  tap(Key::J);
+  EXPECT_TRUE(input.getButtonDown("Jump"));
+  tap(Key::Space);
+  EXPECT_FALSE(input.getButtonDown("Jump"));
+  EXPECT_TRUE(input.getButtonDown("HandBrake")) << "only Jump moved off Space";
+
+  // Closing the panel while it waits stops the wait: the next key is a key again.
+  options->OnBtnChangeKey();
+  options->OnBtnOptionsClose();
+  EXPECT_FALSE(input.capturing());
+  tap(Key::J);
+  EXPECT_TRUE(input.getButtonDown("Jump"));
+
+  // Nor does a panel that goes away while it waits (its scene unloading).
+  options->OnBtnOptions();
+  options->OnBtnChangeKey();
+  panelObject->setActive(false);
+  EXPECT_FALSE(input.capturing());
+  panelObject->setActive(true);
+
+  options->OnBtnOptions();
+  options->OnBtnResetKeys();
+  EXPECT_EQ(keyText->text, "Jump: Space");
+  EXPECT_TRUE(world.service<PlayerOptions>().values().keyBindings.empty());
+  tap(Key::Space);
+  EXPECT_TRUE(input.getButtonDown("Jump"));
 }
 
 TEST_F(Flow, OptionsPanelChangesTakeEffectInTheMixAtOnce) {
