@@ -64,7 +64,7 @@ uniform int uShadowOn;
 uniform mat4 uShadowMat;  // world to the shadow picture's texture space
 uniform sampler2DShadow uShadowMap;
 
-// How much of the sun reaches this point: four filtered taps (each already a 2x2 compare)
+// How much of the sun reaches this point: one filtered tap, which the hardware makes a 2x2 compare
 // for a soft edge, fading to full sun toward the box's border so its end is not seen.
 float sunShadow(vec3 n) {
   float facing = dot(n, -uSunDir);
@@ -72,13 +72,7 @@ float sunShadow(vec3 n) {
   vec3 p = vWorld + n * (0.04 + 0.08 * (1.0 - clamp(facing, 0.0, 1.0)));
   vec4 s = uShadowMat * vec4(p, 1.0);
   if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
-  float t = 1.0 / float(textureSize(uShadowMap, 0).x);
-  float lit = 0.0;
-  lit += texture(uShadowMap, vec3(s.xy + vec2(-0.75, -0.75) * t, s.z));
-  lit += texture(uShadowMap, vec3(s.xy + vec2(0.75, -0.75) * t, s.z));
-  lit += texture(uShadowMap, vec3(s.xy + vec2(-0.75, 0.75) * t, s.z));
-  lit += texture(uShadowMap, vec3(s.xy + vec2(0.75, 0.75) * t, s.z));
-  lit *= 0.25;
+  float lit = texture(uShadowMap, s.xyz);
   vec2 edge = abs(s.xy - 0.5) * 2.0;
   float fade = smoothstep(0.8, 1.0, max(edge.x, edge.y));
   return mix(lit, 1.0, fade);
@@ -269,6 +263,7 @@ void SceneRenderer::draw(const FrameData& frame, int width, int height) {
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!ready_ || width <= 0 || height <= 0) return;
+  shadowMapDrawn_ = false;
 
   // Cameras in depth order; equal depths keep their order.
   const CameraView* order[16];
@@ -323,8 +318,19 @@ void SceneRenderer::drawCamera(const FrameData& frame, const CameraView& cam, un
   const std::uint32_t bit = index < 32 ? 1u << index : 0u;
   glm::mat4 shadowMat(1.f);
   Vec3 shadowCenter(0.f);
-  const bool shadowed = haveSun && shadowsOn_ && cam.shadows && shadowFbo_ &&
-                        drawShadowMap(frame, cam, bit, sunDir, shadowMat, shadowCenter);
+  // A view drawn over another (the gun over the world) shares the shadow picture drawn for
+  // the one beneath: they stand at the same place, and a second pass would double the cost.
+  const bool overlay = cam.clear == CameraView::Clear::Depth || cam.clear == CameraView::Clear::Nothing;
+  bool shadowed = false;
+  if (haveSun && shadowsOn_ && cam.shadows && shadowFbo_) {
+    if (overlay && shadowMapDrawn_) {
+      shadowMat = lastShadowMat_;
+      shadowed = true;
+    } else if (drawShadowMap(frame, cam, bit, sunDir, shadowMat, shadowCenter)) {
+      shadowed = shadowMapDrawn_ = true;
+      lastShadowMat_ = shadowMat;
+    }
+  }
 
   glViewport(px, py, pw, ph);
   glScissor(px, py, pw, ph);

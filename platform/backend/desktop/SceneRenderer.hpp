@@ -28,8 +28,9 @@ class SceneRenderer {
  public:
   static constexpr int kMaxLights = 8;
   // The shadow picture's side in texels and the side of the square it covers, in metres:
-  // about 5 cm a texel, enough for a leg or a wheel; past the box the sun shines unshaded.
-  static constexpr int kShadowSize = 2048;
+  // about 10 cm a texel, enough for a leg or a wheel (and cheap to fill
+  // under a software rasteriser); past the box the sun shines unshaded.
+  static constexpr int kShadowSize = 1024;
   static constexpr float kShadowExtent = 100.f;
 
   SceneRenderer() = default;
@@ -68,6 +69,8 @@ class SceneRenderer {
   int depthModel_ = -1, depthLightViewProj_ = -1;
   unsigned shadowFbo_ = 0, shadowTex_ = 0;
   bool shadowsOn_ = true;
+  bool shadowMapDrawn_ = false;  // this frame, for lastShadowMat_
+  glm::mat4 lastShadowMat_{1.f};
   Locations loc_{};
   int skyInvViewProj_ = -1, skyZenith_ = -1, skyHorizon_ = -1, skySunDir_ = -1;
   unsigned skyVao_ = 0;
