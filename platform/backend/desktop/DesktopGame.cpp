@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <fmt/format.h>
 
+#include "platform/audio/Audio.hpp"
 #include "platform/backend/desktop/AudioDevice.hpp"
 #include "platform/backend/desktop/FrameCollector.hpp"
 #include "platform/backend/desktop/Gl.hpp"
@@ -20,7 +21,6 @@
 #include "platform/backend/desktop/Screenshot.hpp"
 #include "platform/backend/desktop/UiPainter.hpp"
 #include "platform/backend/desktop/Window.hpp"
-#include "platform/audio/Audio.hpp"
 #include "platform/backend/headless/ScriptRunner.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/World.hpp"
@@ -142,6 +142,9 @@ DesktopRun runDesktop(const DesktopOptions& o, std::ostream& out) {
     result.exitCode = 1;
     return result;
   }
+  // The sun's shadows cost a second pass over the level; a slow machine may go without
+  // (0 in the stored settings); they are on unless turned off.
+  renderer.setShadows(settings.getInt(kShadowsKey, 1) != 0);
   Gui gui;
   if (!gui.init(*window, error)) logLine("no interface: " + error);
   if (!gui.usingTrueType()) logLine("DejaVu Sans not found; the interface uses the built-in font");
@@ -210,11 +213,12 @@ DesktopRun runDesktop(const DesktopOptions& o, std::ostream& out) {
         if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE && bridge.mouseCaptured()) pointerFreed = true;
       }
       // A click on a button or other element goes to it; a click on the scene takes the pointer back.
-      if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT && pointerFreed && input.pointerClaimed() &&
-          !uiTook && !script &&
-          !overInterface(world, {static_cast<float>(e.button.x) * static_cast<float>(dw) / static_cast<float>(std::max(ww, 1)),
-                                 static_cast<float>(dh) - static_cast<float>(e.button.y) * static_cast<float>(dh) /
-                                                              static_cast<float>(std::max(wh, 1))})) {
+      if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT && pointerFreed &&
+          input.pointerClaimed() && !uiTook && !script &&
+          !overInterface(world,
+                         {static_cast<float>(e.button.x) * static_cast<float>(dw) / static_cast<float>(std::max(ww, 1)),
+                          static_cast<float>(dh) - static_cast<float>(e.button.y) * static_cast<float>(dh) /
+                                                       static_cast<float>(std::max(wh, 1))})) {
         pointerFreed = false;  // this click only takes the pointer back
         continue;
       }
@@ -266,7 +270,8 @@ DesktopRun runDesktop(const DesktopOptions& o, std::ostream& out) {
     }
     renderer.draw(frame, dw, dh);
     gui.beginFrame(dh);
-    painter.paint(world, gui, renderer.textures(), dw, dh, dw > 0 ? static_cast<float>(ww) / static_cast<float>(dw) : 1.f);
+    painter.paint(world, gui, renderer.textures(), dw, dh,
+                  dw > 0 ? static_cast<float>(ww) / static_cast<float>(dw) : 1.f);
     if (!sceneError.empty()) drawNotice(gui, "This scene cannot be played", sceneError, NoticePlace::Centre, dw, dh);
     if (!settings.path().empty() && !settings.persistent())
       drawNotice(gui, "Progress will not be saved",

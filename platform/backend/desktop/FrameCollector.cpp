@@ -109,6 +109,7 @@ void FrameCollector::collect(World& world, FrameData& out) {
     }
     // A map seen from straight above, or any orthographic view, needs no fog.
     v.fog = !c->orthographic;
+    v.shadows = !c->orthographic;
     out.cameras.push_back(v);
   }
 
@@ -164,7 +165,8 @@ void FrameCollector::collect(World& world, FrameData& out) {
     } else if (auto* sr = dynamic_cast<SpriteRenderer*>(r)) {
       item.mesh.primitive = Primitive::Quad;
       Vec2 size = sr->size;
-      item.model = item.model * glm::scale(glm::mat4(1.f), Vec3(sr->flipX ? -size.x : size.x, sr->flipY ? -size.y : size.y, 1.f));
+      item.model = item.model *
+                   glm::scale(glm::mat4(1.f), Vec3(sr->flipX ? -size.x : size.x, sr->flipY ? -size.y : size.y, 1.f));
       Color tint = sr->color;
       item.color = {item.color.r * tint.r, item.color.g * tint.g, item.color.b * tint.b, item.color.a * tint.a};
       item.unlit = true;
@@ -180,8 +182,10 @@ void FrameCollector::collect(World& world, FrameData& out) {
   // Meshes no renderer drew for a while (a scene change) are let go.
   if (++frames_ % 600 == 0) {
     for (auto it = meshes_.begin(); it != meshes_.end();)
-      if (!it->second.used) it = meshes_.erase(it);
-      else (it++)->second.used = false;
+      if (!it->second.used)
+        it = meshes_.erase(it);
+      else
+        (it++)->second.used = false;
   }
 }
 

@@ -22,7 +22,7 @@ struct CameraView {
   float fieldOfView = 60.f;  // vertical, degrees
   float nearClip = 0.3f, farClip = 1000.f;
   bool orthographic = false;
-  float orthographicSize = 5.f;  // half the view's height
+  float orthographicSize = 5.f;       // half the view's height
   Rect viewport{0.f, 0.f, 1.f, 1.f};  // fractions of the window, from the bottom left
   int depth = 0;                      // lower first
   enum class Clear : std::uint8_t { Sky, Color, Depth, Nothing };
@@ -30,6 +30,9 @@ struct CameraView {
   Color background{0.f, 0.f, 0.f, 1.f};  // with Clear::Color
   std::uint32_t cullingMask = ~0u;       // bit n: draws items on layer n
   bool fog = true;
+  // Whether the sun's shadows are drawn in this view; a map seen from above goes without,
+  // as it would pay a second pass over the level for shading nobody reads.
+  bool shadows = true;
 };
 
 // A mesh to draw: a primitive, or a generated mesh known by a key the cache keeps it under
@@ -45,7 +48,7 @@ struct DrawItem {
   glm::mat4 model{1.f};
   Color color = Color::white();
   Color emission{0.f, 0.f, 0.f, 0.f};  // added unlit (lamp glass, glowing signs)
-  float variation = 0.f;  // 0..1: per-place tint and brightness noise (ground, grass)
+  float variation = 0.f;               // 0..1: per-place tint and brightness noise (ground, grass)
   bool unlit = false;
   TextureRef texture;    // multiplies the colour over the mesh's uv; may be empty
   bool blended = false;  // drawn with the translucent items (a picture with clear parts)
@@ -65,8 +68,8 @@ struct LightItem {
   Vec3 direction{0.f, -1.f, 0.f};  // where it shines (directional and spot)
   Color color = Color::white();
   float intensity = 1.f;
-  float range = 10.f;       // point and spot
-  float spotAngle = 30.f;   // full cone, degrees
+  float range = 10.f;      // point and spot
+  float spotAngle = 30.f;  // full cone, degrees
 };
 
 struct Environment {

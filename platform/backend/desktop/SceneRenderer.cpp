@@ -60,6 +60,23 @@ uniform vec4 uLightColor[8];  // rgb times intensity, w: range
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 uniform int uFogOn;
+uniform int uShadowOn;
+uniform mat4 uShadowMat;  // world to the shadow picture's texture space
+uniform sampler2DShadow uShadowMap;
+
+// How much of the sun reaches this point: one filtered tap, which the hardware makes a 2x2 compare
+// for a soft edge, fading to full sun toward the box's border so its end is not seen.
+float sunShadow(vec3 n) {
+  float facing = dot(n, -uSunDir);
+  // Pushed off the surface along its normal, more where the sun grazes it, against acne.
+  vec3 p = vWorld + n * (0.04 + 0.08 * (1.0 - clamp(facing, 0.0, 1.0)));
+  vec4 s = uShadowMat * vec4(p, 1.0);
+  if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
+  float lit = texture(uShadowMap, s.xyz);
+  vec2 edge = abs(s.xy - 0.5) * 2.0;
+  float fade = smoothstep(0.8, 1.0, max(edge.x, edge.y));
+  return mix(lit, 1.0, fade);
+}
 
 float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
 float noise(vec2 p) {
@@ -84,7 +101,9 @@ void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 light = mix(uGroundAmb, uSkyAmb, n.y * 0.5 + 0.5);
-    light += uSunColor * max(dot(n, -uSunDir), 0.0);
+    float sun = max(dot(n, -uSunDir), 0.0);
+    if (uShadowOn != 0 && sun > 0.0) sun *= sunShadow(n);
+    light += uSunColor * sun;
     for (int i = 0; i < uLightCount; ++i) {
       vec3 toLight;
       float fall = 1.0;
@@ -114,6 +133,18 @@ void main() {
   }
   fragColor = vec4(color, uColor.a * vColor.a * picture.a);
 }
+)";
+
+// Depth only, from the sun.
+const char* kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModel;
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * (uModel * vec4(aPos, 1.0)); }
+)";
+
+const char* kDepthFragment = R"(#version 330 core
+void main() {}
 )";
 
 // A triangle that covers the viewport; the view ray comes from the inverse view-projection.
@@ -174,10 +205,39 @@ bool SceneRenderer::init(std::string& error) {
   if (!lit_.build(kLitVertex, kLitFragment, error)) return false;
   if (!sky_.build(kSkyVertex, kSkyFragment, error)) return false;
   auto u = [&](const char* n) { return lit_.uniform(n); };
-  loc_ = {u("uModel"),     u("uViewProj"),  u("uNormalMat"),  u("uColor"),     u("uEmission"),  u("uVariation"),
-          u("uUnlit"),     u("uCamPos"),    u("uSunDir"),     u("uSunColor"),  u("uSkyAmb"),    u("uGroundAmb"),
-          u("uLightCount"), u("uLightPos"), u("uLightDir"),   u("uLightColor"), u("uFogColor"), u("uFogRange"),
-          u("uFogOn"),     u("uTextured"),  u("uTex")};
+  loc_ = {u("uModel"),      u("uViewProj"), u("uNormalMat"), u("uColor"),      u("uEmission"),  u("uVariation"),
+          u("uUnlit"),      u("uCamPos"),   u("uSunDir"),    u("uSunColor"),   u("uSkyAmb"),    u("uGroundAmb"),
+          u("uLightCount"), u("uLightPos"), u("uLightDir"),  u("uLightColor"), u("uFogColor"),  u("uFogRange"),
+          u("uFogOn"),      u("uTextured"), u("uTex"),       u("uShadowOn"),   u("uShadowMat"), u("uShadowMap")};
+  if (!depth_.build(kDepthVertex, kDepthFragment, error)) return false;
+  depthModel_ = depth_.uniform("uModel");
+  depthLightViewProj_ = depth_.uniform("uLightViewProj");
+  glGenTextures(1, &shadowTex_);
+  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+               nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  GLint previous = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+  glGenFramebuffers(1, &shadowFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+  // Without a usable depth target the game still runs, only without shadows.
+  if (!complete) {
+    glDeleteFramebuffers(1, &shadowFbo_);
+    glDeleteTextures(1, &shadowTex_);
+    shadowFbo_ = shadowTex_ = 0;
+  }
   skyInvViewProj_ = sky_.uniform("uInvViewProj");
   skyZenith_ = sky_.uniform("uZenith");
   skyHorizon_ = sky_.uniform("uHorizon");
@@ -189,6 +249,12 @@ bool SceneRenderer::init(std::string& error) {
   return true;
 }
 
+SceneRenderer::~SceneRenderer() {
+  if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+  if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+  if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
+}
+
 void SceneRenderer::draw(const FrameData& frame, int width, int height) {
   glViewport(0, 0, width, height);
   glDisable(GL_SCISSOR_TEST);
@@ -197,6 +263,7 @@ void SceneRenderer::draw(const FrameData& frame, int width, int height) {
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!ready_ || width <= 0 || height <= 0) return;
+  shadowMapDrawn_ = false;
 
   // Cameras in depth order; equal depths keep their order.
   const CameraView* order[16];
@@ -223,20 +290,7 @@ void SceneRenderer::drawCamera(const FrameData& frame, const CameraView& cam, un
   int pw = static_cast<int>(std::lround(x1 * static_cast<float>(width))) - px;
   int ph = static_cast<int>(std::lround(y1 * static_cast<float>(height))) - py;
   if (pw <= 0 || ph <= 0) return;
-  glViewport(px, py, pw, ph);
-  glScissor(px, py, pw, ph);
-  glEnable(GL_SCISSOR_TEST);
-  glDepthMask(GL_TRUE);
-  if (cam.clear == CameraView::Clear::Color) {
-    glClearColor(cam.background.r, cam.background.g, cam.background.b, 1.f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  } else if (cam.clear != CameraView::Clear::Nothing) {
-    glClear(GL_DEPTH_BUFFER_BIT);
-  }
-
-  glm::mat4 viewProj = projectionMatrix(cam, static_cast<float>(pw) / static_cast<float>(ph)) * viewMatrix(cam);
   const Environment& env = frame.environment;
-
   // The sun: the first directional light; the other lights go to the array.
   Vec3 sunDir = normalized(Vec3(0.3f, -1.f, 0.4f));
   Vec3 sunColor(0.f);
@@ -260,6 +314,36 @@ void SceneRenderer::drawCamera(const FrameData& frame, const CameraView& cam, un
     lightColor[count] = glm::vec4(rgb(l.color, l.intensity), std::max(l.range, 1e-3f));
     ++count;
   }
+
+  const std::uint32_t bit = index < 32 ? 1u << index : 0u;
+  glm::mat4 shadowMat(1.f);
+  Vec3 shadowCenter(0.f);
+  // A view drawn over another (the gun over the world) shares the shadow picture drawn for
+  // the one beneath: they stand at the same place, and a second pass would double the cost.
+  const bool overlay = cam.clear == CameraView::Clear::Depth || cam.clear == CameraView::Clear::Nothing;
+  bool shadowed = false;
+  if (haveSun && shadowsOn_ && cam.shadows && shadowFbo_) {
+    if (overlay && shadowMapDrawn_) {
+      shadowMat = lastShadowMat_;
+      shadowed = true;
+    } else if (drawShadowMap(frame, cam, bit, sunDir, shadowMat, shadowCenter)) {
+      shadowed = shadowMapDrawn_ = true;
+      lastShadowMat_ = shadowMat;
+    }
+  }
+
+  glViewport(px, py, pw, ph);
+  glScissor(px, py, pw, ph);
+  glEnable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  if (cam.clear == CameraView::Clear::Color) {
+    glClearColor(cam.background.r, cam.background.g, cam.background.b, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  } else if (cam.clear != CameraView::Clear::Nothing) {
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
+
+  glm::mat4 viewProj = projectionMatrix(cam, static_cast<float>(pw) / static_cast<float>(ph)) * viewMatrix(cam);
 
   if (cam.clear == CameraView::Clear::Sky) {
     glDisable(GL_DEPTH_TEST);
@@ -293,6 +377,13 @@ void SceneRenderer::drawCamera(const FrameData& frame, const CameraView& cam, un
   glUniform2f(loc_.fogRange, env.fogStart, env.fogEnd);
   glUniform1i(loc_.fogOn, cam.fog ? 1 : 0);
   glUniform1i(loc_.tex, 0);
+  glUniform1i(loc_.shadowMap, 1);
+  glUniform1i(loc_.shadowOn, shadowed ? 1 : 0);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowed ? shadowTex_ : 0);
+  if (shadowed) {
+    glUniformMatrix4fv(loc_.shadowMat, 1, GL_FALSE, glm::value_ptr(shadowMat));
+  }
   glActiveTexture(GL_TEXTURE0);
 
   glEnable(GL_DEPTH_TEST);
@@ -302,7 +393,6 @@ void SceneRenderer::drawCamera(const FrameData& frame, const CameraView& cam, un
   // Outward triangles turn clockwise on screen once the left-handed frame is projected.
   glFrontFace(GL_CW);
   glDisable(GL_BLEND);
-  const std::uint32_t bit = index < 32 ? 1u << index : 0u;
   drawItems(frame, cam.cullingMask, bit, false);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -310,6 +400,70 @@ void SceneRenderer::drawCamera(const FrameData& frame, const CameraView& cam, un
   drawTranslucentBackToFront(frame, cam, bit);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
+}
+
+bool SceneRenderer::drawShadowMap(const FrameData& frame, const CameraView& cam, std::uint32_t cameraBit, Vec3 sunDir,
+                                  glm::mat4& shadowMat, Vec3& center) {
+  // The box sits mostly ahead of the camera, where the eye looks, on the ground below it.
+  glm::vec3 forward = cam.rotation.glm() * glm::vec3(0.f, 0.f, 1.f);
+  glm::vec2 flat(forward.x, forward.z);
+  float len = glm::length(flat);
+  flat = len > 1e-4f ? flat / len : glm::vec2(0.f);
+  const float half = kShadowExtent * 0.5f;
+  center = Vec3(cam.position.x + flat.x * half * 0.4f, cam.position.y, cam.position.z + flat.y * half * 0.4f);
+  if (!std::isfinite(center.x) || !std::isfinite(center.y) || !std::isfinite(center.z)) return false;
+
+  glm::vec3 up = std::fabs(sunDir.y) > 0.99f ? glm::vec3(0.f, 0.f, 1.f) : glm::vec3(0.f, 1.f, 0.f);
+  glm::mat4 lightRot = glm::lookAtRH(glm::vec3(0.f), glm::vec3(sunDir), up);
+  // Moved in whole texels across the sun's view, so the shadows' edges do not crawl as the
+  // camera walks.
+  glm::vec3 c = glm::vec3(lightRot * glm::vec4(glm::vec3(center), 1.f));
+  const float texel = kShadowExtent / static_cast<float>(kShadowSize);
+  c.x = std::floor(c.x / texel) * texel;
+  c.y = std::floor(c.y / texel) * texel;
+  // Deep enough for a tall tree uphill of the box and the ground beneath a hill's crest.
+  const float depth = 150.f;
+  glm::mat4 proj = glm::orthoRH_NO(c.x - half, c.x + half, c.y - half, c.y + half, -c.z - depth, -c.z + depth);
+  glm::mat4 lightViewProj = proj * lightRot;
+  const glm::mat4 toTexture(0.5f, 0.f, 0.f, 0.f, 0.f, 0.5f, 0.f, 0.f, 0.f, 0.f, 0.5f, 0.f, 0.5f, 0.5f, 0.5f, 1.f);
+  shadowMat = toTexture * lightViewProj;
+
+  GLint previous = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glViewport(0, 0, kShadowSize, kShadowSize);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDisable(GL_BLEND);
+  // Both faces: flat things (a leaf card, a sign) shade from either side.
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 3.f);
+  depth_.use();
+  glUniformMatrix4fv(depthLightViewProj_, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+  // What the camera sees casts, and so does what stands in the box out of its sight (a
+  // tree behind the player throws its shadow ahead). Glowing and unlit things cast none.
+  const float reach = half * 1.5f + 15.f;
+  for (const DrawItem& item : frame.items) {
+    if (item.unlit || item.color.a < 0.999f || item.blended) continue;
+    if (!((cam.cullingMask >> (item.layer & 31u)) & 1u)) continue;
+    if (!(item.cameras & cameraBit)) {
+      const Vec3 at(item.model[3]);
+      if (std::fabs(at.x - center.x) > reach || std::fabs(at.z - center.z) > reach) continue;
+    }
+    const GpuMesh* mesh = meshes_->get(item.mesh);
+    if (!mesh || mesh->indexCount == 0) continue;
+    if (!(std::fabs(glm::determinant(glm::mat3(item.model))) > 1e-12f)) continue;
+    glUniformMatrix4fv(depthModel_, 1, GL_FALSE, glm::value_ptr(item.model));
+    glBindVertexArray(mesh->vao);
+    glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+  return true;
 }
 
 void SceneRenderer::drawItems(const FrameData& frame, std::uint32_t mask, std::uint32_t cameraBit, bool translucent) {

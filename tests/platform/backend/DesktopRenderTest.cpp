@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <unistd.h>
 #include <filesystem>
+#include <unistd.h>
 
 #include "platform/backend/desktop/Gl.hpp"
 #include "platform/backend/desktop/SceneRenderer.hpp"
@@ -143,10 +143,12 @@ TEST_F(DesktopRender, ViewportsDepthOrderAndColouredHierarchies) {
   map.depth = 1;
   map.clear = CameraView::Clear::Color;
   map.fog = false;
+  map.shadows = false;
   f.cameras.push_back(map);
 
   Image img = render(f, "hierarchy.png");
-  Rgb bodyPx = pixel(img, kW / 2, kH / 2 + 10);
+  // Its face toward the camera and the sun, left of the middle (below it lies its shadow).
+  Rgb bodyPx = pixel(img, kW / 2 - 10, kH / 2 - 15);
   EXPECT_GT(bodyPx.r, bodyPx.b + 40) << "the yellow body shows in the middle";
   // The neck rises above the body: somewhere above the middle is blue.
   bool blue = false;
@@ -164,6 +166,32 @@ TEST_F(DesktopRender, ViewportsDepthOrderAndColouredHierarchies) {
   EXPECT_GT(besideMap.b, besideMap.r);
 }
 
+TEST_F(DesktopRender, TheSunCastsShadowsInTheViewsThatAskForThem) {
+  FrameData f = field(false);
+  f.lights[0].intensity = 1.f;
+  DrawItem box;
+  box.mesh.primitive = Primitive::Cube;
+  box.model = trsMatrix({0.f, 1.2f, 2.f}, Quat::euler(0.f, 30.f, 0.f), {1.f, 0.8f, 2.f});
+  box.color = {0.9f, 0.7f, 0.2f, 1.f};
+  f.items.push_back(box);
+  // The sun travels away from the camera, so the box's shadow falls on the ground beyond
+  // and just below it on screen, and the near ground stays in the sun.
+  const int sx = kW / 2 + 10, sy = kH / 2 + 7;
+  Image on = render(f, "shadow-on.png");
+  f.cameras[0].shadows = false;
+  Image viewOff = render(f, "shadow-view-off.png");
+  f.cameras[0].shadows = true;
+  renderer_.setShadows(false);
+  Image rendererOff = render(f, "shadow-renderer-off.png");
+  renderer_.setShadows(true);
+
+  EXPECT_LT(pixel(on, sx, sy).sum() * 3, pixel(viewOff, sx, sy).sum()) << "the ground behind the box is in its shadow";
+  EXPECT_EQ(pixel(viewOff, sx, sy).sum(), pixel(rendererOff, sx, sy).sum());
+  // Sunlit ground and the box's sunlit face are not darkened by the shadow picture.
+  for (auto [x, y] : {std::pair{kW / 2, kH - 5}, std::pair{kW / 2 - 10, kH / 2 - 15}, std::pair{10, kH * 3 / 4}})
+    EXPECT_NEAR(pixel(on, x, y).sum(), pixel(viewOff, x, y).sum(), 12) << x << "," << y;
+}
+
 }  // namespace
 }  // namespace sv::desktop
 
@@ -178,9 +206,9 @@ TEST_F(DesktopRender, ViewportsDepthOrderAndColouredHierarchies) {
 
 #include "platform/backend/desktop/DesktopGame.hpp"
 #include "platform/core/Log.hpp"
-#include "platform/storage/Settings.hpp"
 #include "platform/core/World.hpp"
 #include "platform/services/PlayerOptions.hpp"
+#include "platform/storage/Settings.hpp"
 
 namespace sv::desktop {
 namespace {
@@ -237,7 +265,8 @@ TEST(DesktopGame, AFailedSceneAndAnUnusableStoreAreShownToThePlayer) {
   auto dir = std::filesystem::temp_directory_path() / ("savanna-notice-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir / "content" / "scenes");
   std::ofstream(dir / "content" / "scenes" / "empty.json") << R"({ "objects": [ { "name": "Nothing" } ] })";
-  std::ofstream(dir / "content" / "scenes" / "broken.json") << R"({ "objects": [ { "components": [ { "type": "Nope" } ] } ] })";
+  std::ofstream(dir / "content" / "scenes" / "broken.json")
+      << R"({ "objects": [ { "components": [ { "type": "Nope" } ] } ] })";
   std::ofstream(dir / "not-a-database") << "money=100000\n";
   setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);  // played for real, the game writes analytics
   struct Case {
