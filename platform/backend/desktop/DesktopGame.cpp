@@ -37,6 +37,13 @@ namespace sv::desktop {
 
 namespace {
 
+// Mesa's software drivers: what a machine without a graphics card (or a test under Xvfb) draws with.
+bool softwareRasteriser(const std::string& glDescription) {
+  for (const char* name : {"llvmpipe", "softpipe", "swrast", "SwiftShader"})
+    if (glDescription.find(name) != std::string::npos) return true;
+  return false;
+}
+
 constexpr int kMinSize = 160, kMaxSize = 16384;
 
 void logLine(std::string_view text) { Log::write(LogLevel::Info, "desktop", text); }
@@ -142,9 +149,11 @@ DesktopRun runDesktop(const DesktopOptions& o, std::ostream& out) {
     result.exitCode = 1;
     return result;
   }
-  // The sun's shadows cost a second pass over the level; a slow machine may go without
-  // (0 in the stored settings); they are on unless turned off.
-  renderer.setShadows(settings.getInt(kShadowsKey, 1) != 0);
+  // The sun's shadows cost a second pass over the level: nothing on a graphics card, half the
+  // frame rate on a software rasteriser. Unless the stored setting says (1 on, 0 off), they
+  // are on where the drawing is done by hardware.
+  const int shadows = settings.getInt(kShadowsKey, -1);
+  renderer.setShadows(shadows < 0 ? !softwareRasteriser(window->glDescription()) : shadows != 0);
   Gui gui;
   if (!gui.init(*window, error)) logLine("no interface: " + error);
   if (!gui.usingTrueType()) logLine("DejaVu Sans not found; the interface uses the built-in font");

@@ -38,8 +38,9 @@ struct DesktopOptions {
 inline constexpr std::string_view kWindowWidthKey = "desktop.windowWidth";
 inline constexpr std::string_view kWindowHeightKey = "desktop.windowHeight";
 inline constexpr std::string_view kFullscreenKey = "desktop.fullscreen";
-inline constexpr std::string_view kVolumeKey = "desktop.volume";    // percent, 0..100
-inline constexpr std::string_view kShadowsKey = "desktop.shadows";  // 1: the sun casts shadows (default), 0: none
+inline constexpr std::string_view kVolumeKey = "desktop.volume";  // percent, 0..100
+// 1: the sun casts shadows, 0: none; absent: on unless the drawing is done in software
+inline constexpr std::string_view kShadowsKey = "desktop.shadows";
 
 // "1280x720" (also with X or a blank around the x); sizes from 160 to 16384.
 bool parseWindowSize(std::string_view text, int& width, int& height);
