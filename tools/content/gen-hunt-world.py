@@ -130,6 +130,13 @@ def obj(name, position, mesh=None, material=None, scale=None, rotation=None, chi
     return o
 
 
+# The discs' material. It stands in for the sun's shadow: the desktop renderer leaves it out of
+# every view that draws the real shadows ("_BlobShadow"), so a tree has one shadow, the disc
+# where shadows are off (a software rasteriser's default) and the sun's own where they are on.
+BLOB_SHADOW = {"color": [0, 0, 0, 0.32], "unlit": True, "floats": {"_BlobShadow": 1}}
+MATERIALS["ground-shadow"] = BLOB_SHADOW
+
+
 def shadow(radius, height=0.03):
     # a flat dark disc just above the ground: the sun is high, shadows fall close below
     return obj("Shadow", [0.6, height, 0.4], "Cylinder", "ground-shadow", [radius * 2, 0.01, radius * 2])

@@ -28,6 +28,9 @@ float variationOf(const Material* m) {
   return 0.f;
 }
 
+// A material with "_BlobShadow" above 0 draws a stand-in shadow (see DrawItem::blobShadow).
+bool blobShadowOf(const Material* m) { return m && m->hasProperty("_BlobShadow") && m->getFloat("_BlobShadow") > 0.f; }
+
 }  // namespace
 
 glm::mat4 worldMatrix(const Transform& t) {
@@ -151,6 +154,7 @@ void FrameCollector::collect(World& world, FrameData& out) {
       item.texture = m->texture();
     }
     item.variation = variationOf(m);
+    item.blobShadow = blobShadowOf(m);
     if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
       const Mesh* mesh = mr->mesh();
       if (!mesh || mesh->empty()) continue;

@@ -52,6 +52,9 @@ struct DrawItem {
   bool unlit = false;
   TextureRef texture;    // multiplies the colour over the mesh's uv; may be empty
   bool blended = false;  // drawn with the translucent items (a picture with clear parts)
+  // A dark shape on the ground standing in for the sun's shadow (a disc under a tree): a
+  // view that draws the real shadows leaves it out, or the tree would have two.
+  bool blobShadow = false;
   // Generated meshes are wound counter-clockwise seen from the front, the primitives the
   // other way (see MeshData.hpp); the renderer turns its front-face rule to match.
   bool counterClockwise = false;

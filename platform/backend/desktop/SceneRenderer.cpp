@@ -393,11 +393,11 @@ void SceneRenderer::drawCamera(const FrameData& frame, const CameraView& cam, un
   // Outward triangles turn clockwise on screen once the left-handed frame is projected.
   glFrontFace(GL_CW);
   glDisable(GL_BLEND);
-  drawItems(frame, cam.cullingMask, bit, false);
+  drawItems(frame, cam.cullingMask, bit, false, shadowed);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  drawTranslucentBackToFront(frame, cam, bit);
+  drawTranslucentBackToFront(frame, cam, bit, shadowed);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
 }
@@ -448,7 +448,7 @@ bool SceneRenderer::drawShadowMap(const FrameData& frame, const CameraView& cam,
   // tree behind the player throws its shadow ahead). Glowing and unlit things cast none.
   const float reach = half * 1.5f + 15.f;
   for (const DrawItem& item : frame.items) {
-    if (item.unlit || item.color.a < 0.999f || item.blended) continue;
+    if (item.unlit || item.color.a < 0.999f || item.blended || item.blobShadow) continue;
     if (!((cam.cullingMask >> (item.layer & 31u)) & 1u)) continue;
     if (!(item.cameras & cameraBit)) {
       const Vec3 at(item.model[3]);
@@ -466,13 +466,16 @@ bool SceneRenderer::drawShadowMap(const FrameData& frame, const CameraView& cam,
   return true;
 }
 
-void SceneRenderer::drawItems(const FrameData& frame, std::uint32_t mask, std::uint32_t cameraBit, bool translucent) {
+void SceneRenderer::drawItems(const FrameData& frame, std::uint32_t mask, std::uint32_t cameraBit, bool translucent,
+                              bool shadowed) {
   for (const DrawItem& item : frame.items)
-    if (visibleIn(item, mask, cameraBit, translucent)) drawItem(item);
+    if (visibleIn(item, mask, cameraBit, translucent, shadowed)) drawItem(item);
 }
 
-bool SceneRenderer::visibleIn(const DrawItem& item, std::uint32_t mask, std::uint32_t cameraBit, bool translucent) {
+bool SceneRenderer::visibleIn(const DrawItem& item, std::uint32_t mask, std::uint32_t cameraBit, bool translucent,
+                              bool shadowed) {
   if (!(item.cameras & cameraBit)) return false;
+  if (shadowed && item.blobShadow) return false;
   if (!((mask >> (item.layer & 31u)) & 1u)) return false;
   if ((item.color.a < 0.999f || item.blended) != translucent) return false;
   return !(translucent && item.color.a <= 0.f);
@@ -481,11 +484,12 @@ bool SceneRenderer::visibleIn(const DrawItem& item, std::uint32_t mask, std::uin
 // Translucent items farthest first, so a nearer one (a gauge in front of the camera) is
 // blended over a farther one (dust behind the car) and not the other way round; items at
 // the same distance keep the frame's order (a needle over its dial).
-void SceneRenderer::drawTranslucentBackToFront(const FrameData& frame, const CameraView& cam, std::uint32_t cameraBit) {
+void SceneRenderer::drawTranslucentBackToFront(const FrameData& frame, const CameraView& cam, std::uint32_t cameraBit,
+                                               bool shadowed) {
   sorted_.clear();
   for (std::uint32_t i = 0; i < frame.items.size(); ++i) {
     const DrawItem& item = frame.items[i];
-    if (!visibleIn(item, cam.cullingMask, cameraBit, true)) continue;
+    if (!visibleIn(item, cam.cullingMask, cameraBit, true, shadowed)) continue;
     const Vec3 at(item.model[3]);
     const Vec3 d = at - cam.position;
     sorted_.push_back({glm::dot(d, d), i});

@@ -60,10 +60,13 @@ class SceneRenderer {
                      glm::mat4& shadowMat, Vec3& center);
   // `index`: the camera's place in frame.cameras, which DrawItem::cameras refers to.
   void drawCamera(const FrameData& frame, const CameraView& cam, unsigned index, int width, int height);
-  void drawItems(const FrameData& frame, std::uint32_t mask, std::uint32_t cameraBit, bool translucent);
-  void drawTranslucentBackToFront(const FrameData& frame, const CameraView& cam, std::uint32_t cameraBit);
+  // `shadowed`: the view draws the sun's shadows, so the stand-in ones are left out.
+  void drawItems(const FrameData& frame, std::uint32_t mask, std::uint32_t cameraBit, bool translucent, bool shadowed);
+  void drawTranslucentBackToFront(const FrameData& frame, const CameraView& cam, std::uint32_t cameraBit,
+                                  bool shadowed);
   void drawItem(const DrawItem& item);
-  static bool visibleIn(const DrawItem& item, std::uint32_t mask, std::uint32_t cameraBit, bool translucent);
+  static bool visibleIn(const DrawItem& item, std::uint32_t mask, std::uint32_t cameraBit, bool translucent,
+                        bool shadowed);
 
   GlProgram lit_, sky_, depth_;
   int depthModel_ = -1, depthLightViewProj_ = -1;

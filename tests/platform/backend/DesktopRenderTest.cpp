@@ -192,6 +192,36 @@ TEST_F(DesktopRender, TheSunCastsShadowsInTheViewsThatAskForThem) {
     EXPECT_NEAR(pixel(on, x, y).sum(), pixel(viewOff, x, y).sum(), 12) << x << "," << y;
 }
 
+// A dark disc under a tree stands in for its shadow where the sun casts none: a view that
+// draws the real shadows leaves it out, one that does not (or a renderer with them off) keeps it.
+TEST_F(DesktopRender, StandInShadowsShowOnlyWhereTheSunCastsNone) {
+  FrameData f = field(false);
+  f.lights[0].intensity = 1.f;
+  const Vec3 at(-3.f, 0.03f, 2.f);
+  glm::vec4 clip = projectionMatrix(f.cameras[0], float(kW) / float(kH)) * viewMatrix(f.cameras[0]) * glm::vec4(at, 1.f);
+  const int x = int((clip.x / clip.w * 0.5f + 0.5f) * kW), y = int((0.5f - clip.y / clip.w * 0.5f) * kH);
+  ASSERT_TRUE(x > 0 && x < kW && y > kH / 2 && y < kH) << x << "," << y;
+  Image bare = render(f, "blob-none.png");
+  DrawItem disc;
+  disc.mesh.primitive = Primitive::Cylinder;
+  disc.model = trsMatrix(at, Quat(), {2.f, 0.01f, 2.f});
+  disc.color = {0.f, 0.f, 0.f, 0.32f};
+  disc.unlit = true;
+  disc.blobShadow = true;
+  f.items.push_back(disc);
+  Image sunShadows = render(f, "blob-shadows-on.png");
+  f.cameras[0].shadows = false;
+  Image viewOff = render(f, "blob-view-off.png");
+  f.cameras[0].shadows = true;
+  renderer_.setShadows(false);
+  Image rendererOff = render(f, "blob-renderer-off.png");
+  renderer_.setShadows(true);
+
+  EXPECT_NEAR(pixel(sunShadows, x, y).sum(), pixel(bare, x, y).sum(), 6) << "left out beside the sun's shadows";
+  EXPECT_LT(pixel(viewOff, x, y).sum() * 10, pixel(bare, x, y).sum() * 8) << "drawn in a view without them";
+  EXPECT_EQ(pixel(rendererOff, x, y).sum(), pixel(viewOff, x, y).sum());
+}
+
 }  // namespace
 }  // namespace sv::desktop
 
