@@ -129,11 +129,14 @@ def car_list(start, kinematic):
 # ---- the interface -----------------------------------------------------------------------
 
 
-def button(name, label, anchor, size, calls, color=(0, 0, 0, 0.5), text_color=(1, 1, 1, 1), font=20, active=True):
+def button(name, label, anchor, size, calls, color=(0, 0, 0, 0.5), text_color=(1, 1, 1, 1), font=20, active=True,
+           position=None, extra=()):
     o = obj(name, [comp("Image", anchor=anchor, size=size, color=list(color)),
-                   comp("Button", onClick=calls)],
+                   comp("Button", onClick=calls), *extra],
             [obj("Label", [comp("Text", text=label, anchor=anchor, size=size, fontSize=font, color=list(text_color),
                                 alignment="MiddleCenter")])])
+    if position is not None:
+        o["position"] = position
     if not active:
         o["active"] = False
     return o
@@ -151,11 +154,62 @@ def call(target, method, argument=None):
     return c
 
 
-def label(name, text, anchor, size, font=20, color=(1, 1, 1, 1), bold=False, position=None):
+def label(name, text, anchor, size, font=20, color=(1, 1, 1, 1), bold=False, position=None, extra=()):
     o = obj(name, [comp("Text", text=text, anchor=anchor, size=size, fontSize=font, color=list(color), bold=bold,
-                        alignment="MiddleCenter")])
+                        alignment="MiddleCenter"), *extra])
     if position is not None:
         o["position"] = position
+    return o
+
+
+# The interface is laid out in units of the canvas, 720 high whatever the screen (the width is
+# 720 x its aspect: 1280 at 16:9, 960 at 4:3, 405 on a 9:16 portrait screen), every piece hung
+# from a screen edge or the centre.
+MARGIN = car_hud.MARGIN
+# Narrower than the car's HUD needs (car_hud.NARROW_WIDTH: the light buttons rise above the
+# dials there) the pieces round them move too: the Walk button and the pedals' labels to the
+# column right of the buttons, the money below the camera button, the clock and the mission's
+# line below the driving keys' panel (which shrinks and stays at the top left).
+NARROW = car_hud.NARROW_WIDTH
+WALK_SCALE = 0.5        # the Walk button in that column: 110 units wide, clear of the buttons' 264
+WALK_AT = (-130, 50)    # from the bottom-right corner: 20 units in from both edges
+WALK_NARROW_AT = (-75, 370)
+PEDALS = {"Brake": ((-200, 160), (-80, 300)), "Gas": ((-80, 160), (-80, 255))}
+MONEY_AT = (0, -45)           # from the top centre
+MONEY_NARROW_AT = (130, -154)  # below the camera button, right of the driving keys
+# Screen texts are placed in fractions of the screen's height (0.5: the middle).
+CLOCK_Y, CLOCK_NARROW_Y = 0.875, 0.735
+STATUS_Y, STATUS_NARROW_Y = 0.815, 0.69
+WIN_Y, WIN_NARROW_Y = 0.7, 0.62  # "You win!": on a narrow screen where the countdown was
+# The panels: 380 units wide, inside a portrait screen's 405; the statistics (the level's
+# goal is a long line) are wider and shrink round the centre below PANEL_NARROW units, with
+# the game-over title above them and its buttons inside them, which show together.
+PANEL_W = 380
+STATS_W, STATS_H = 600, 400
+PANEL_NARROW = STATS_W + 40
+PANEL_NARROW_SCALE = 0.62
+# What the panels hide beneath them (HudCover). The pause menus hide the clock and the
+# countdown too, and so does the game over (the clock would run into its title): time stands
+# still under both. While only the statistics show, the mission's clock runs on, and a hidden
+# clock would stop, so it stays.
+STATS_HIDES = ["Canvas/Play", "Canvas/PauseButton", "Canvas/CarControls", "Canvas/FootControls", "Canvas/Money",
+               "Camera/Main Camera/Speedometer", "Camera/Main Camera/RevCounter"]
+MISSION_HIDES = ["GUIController/Status"]
+CLOCK_HIDES = ["GUIController/Clock"]
+COUNTDOWN_HIDES = ["GUIController/Countdown"]
+
+
+def centred(o, y):
+    """Hangs a panel's part from the screen's centre, y units above it, so the panel's
+    NarrowFit shrinks it with the panel."""
+    o["position"] = [o.get("position", [0, 0, 0])[0], y, 0]
+    for c in o.get("components", []):
+        if "anchor" in c:
+            c["anchor"] = [0.5, 0.5]
+    for child in o.get("children", []):
+        for c in child.get("components", []):
+            if "anchor" in c:
+                c["anchor"] = [0.5, 0.5]
     return o
 
 
@@ -166,14 +220,21 @@ def canvas(level, mission):
     leave = [call("GUIController", "AudioListenerUnpause")] if mission else []
     light = (1, 1, 1, 0.45)
     dark = (0.1, 0.1, 0.1, 1)
+    walk_fit = car_hud.narrow_fit([WALK_NARROW_AT[0] - WALK_AT[0], WALK_NARROW_AT[1] - WALK_AT[1]], WALK_SCALE)
+    pedals = [label(n, t, [1, 0], [120, 30], 18, c, True, position=[PEDALS[n][0][0], PEDALS[n][0][1], 0],
+                    extra=[car_hud.narrow_fit([PEDALS[n][1][0] - PEDALS[n][0][0], PEDALS[n][1][1] - PEDALS[n][0][1]])])
+              for n, t, c in (("Brake", "BRAKE (S)", (1, 0.6, 0.5, 1)), ("Gas", "GAS (W)", (0.6, 1, 0.6, 1)))]
     children = [
         obj("Play", children=[
-            button("EnterExit", "Walk / Drive (Q / E)", [0.9, 0.1], [220, 60], [call("MAIN", "EnterExitCar")]),
-            button("ResetCar", "Reset car", [0.9, 0.1], [220, 60], [call("MAIN", "OnBtnResetCar")],
-                   color=(0.8, 0.3, 0.1, 0.8), active=False),
-            button("Statistics", "Stats", [0.93, 0.93], [110, 50], [call("MAIN", "OnBtnStatistic", True)], font=18),
+            button("EnterExit", "Walk / Drive (Q / E)", [1, 0], [220, 60], [call("MAIN", "EnterExitCar")],
+                   position=[WALK_AT[0], WALK_AT[1], 0], extra=[walk_fit]),
+            # in the Walk button's place: an overturned car shows it instead
+            button("ResetCar", "Reset car", [1, 0], [220, 60], [call("MAIN", "OnBtnResetCar")],
+                   color=(0.8, 0.3, 0.1, 0.8), active=False, position=[WALK_AT[0], WALK_AT[1], 0], extra=[walk_fit]),
+            button("Statistics", "Stats", [1, 1], [110, 50], [call("MAIN", "OnBtnStatistic", True)], font=18,
+                   position=[-(MARGIN + 55), -(MARGIN + 25), 0]),
         ]),
-        button("PauseButton", "Pause (Esc)", [0.07, 0.93], [150, 50], pause, font=18),
+        button("PauseButton", "Pause (Esc)", [0, 1], [150, 50], pause, font=18, position=[MARGIN + 75, -(MARGIN + 25), 0]),
         obj("CarControls", children=[
             button("LeftLight", "< Left", [0.06, 0.08], [110, 50], [call("MAIN", "OnBtnOnLeftLight")], light, dark, 18),
             button("Hazard", "Hazard", [0.155, 0.08], [110, 50], [call("MAIN", "OnBtnEmergencyLight")], light, dark, 18),
@@ -184,22 +245,25 @@ def canvas(level, mission):
             button("Headlights", "Lights", [0.44, 0.08], [110, 50], [call("MAIN", "OnBtnFrontLight")], light, dark, 18),
             button("Horn", "Horn", [0.535, 0.08], [110, 50], [call("MAIN", "OnBtnHorn")], light, dark, 18),
             # Inside the driving panel: walking hides them with it.
-            obj("Pedals", children=[
-                label("Brake", "BRAKE (S)", [1, 0], [120, 90], 18, (1, 0.6, 0.5, 1), True, position=[-200, 160, 0]),
-                label("Gas", "GAS (W)", [1, 0], [120, 90], 18, (0.6, 1, 0.6, 1), True, position=[-80, 160, 0]),
-            ]),
-            button("ChangeCam", "Camera", [0.93, 0.85], [110, 50],
-                   [call("MAIN", "ChangeCamera"), call("CameraChoice", "Next")], font=18),
+            obj("Pedals", children=pedals),
+            button("ChangeCam", "Camera", [1, 1], [110, 50],
+                   [call("MAIN", "ChangeCamera"), call("CameraChoice", "Next")], font=18,
+                   position=[-(MARGIN + 55), -(MARGIN + 85), 0]),
         ]),
         obj("FootControls", active=False, children=[
-            label("Hint", "Drive (E)", [0.9, 0.2], [220, 40], 18),
+            label("Hint", "Drive (E)", [1, 0], [220, 40], 18, position=[WALK_AT[0], WALK_AT[1] + 94, 0]),
             obj("Crosshair", [comp("Image", texture="crosshair", anchor=[0.5, 0.5], size=[64, 64])]),
         ]),
-        obj("Money", [comp("Text", text="0", anchor=[0.5, 0.94], size=[200, 40], fontSize=24,
-                           color=[1, 0.85, 0.3, 1], bold=True, alignment="MiddleCenter")]),
+        obj("Money", [comp("Text", text="0", anchor=[0.5, 1], size=[100, 40], fontSize=24,
+                           color=[1, 0.85, 0.3, 1], bold=True, alignment="MiddleCenter"),
+                      car_hud.narrow_fit([MONEY_NARROW_AT[0] - MONEY_AT[0], MONEY_NARROW_AT[1] - MONEY_AT[1]])],
+            position=[MONEY_AT[0], MONEY_AT[1], 0]),
         obj("Messages"),
-        obj("PauseMenu", [comp("Image", anchor=[0.5, 0.5], size=[420, 500], color=[0, 0, 0, 0.65]),
-                          nav("Canvas/PauseMenu", ["Resume", "Restart", "Stats", "Menu", "Options"])], [
+        # the red of a crash, beneath the panels (the game over opens over it)
+        obj("Damaged", [comp("Image", anchor=[0.5, 0.5], size=[1280, 720], color=[0.8, 0, 0, 0.3])], active=False),
+        obj("PauseMenu", [comp("Image", anchor=[0.5, 0.5], size=[PANEL_W, 500], color=[0, 0, 0, 0.65]),
+                          nav("Canvas/PauseMenu", ["Resume", "Restart", "Stats", "Menu", "Options"]),
+                          comp("HudCover", hide=STATS_HIDES + (MISSION_HIDES + CLOCK_HIDES + COUNTDOWN_HIDES if mission else []))], [
             label("Title", "Paused", [0.5, 0.72], [300, 60], 36),
             button("Resume", "Resume", [0.5, 0.6], [260, 56], [call("MAIN", "SetPause")]),
             button("Restart", "Restart", [0.5, 0.5], [260, 56], [call("MAIN", "OnRestartBtn")]),
@@ -207,26 +271,34 @@ def canvas(level, mission):
             button("Menu", "Menu", [0.5, 0.3], [260, 56], [call("MAIN", "OnMenuBtn")]),
             button("Options", "Options", [0.5, 0.2], [260, 56], [call("Canvas/Options", "OnBtnOptions")]),
         ], active=False),
-        obj("StatisticsPanel", [comp("Image", anchor=[0.5, 0.5], size=[640, 420], color=[0, 0, 0, 0.7]),
-                                nav("Canvas/StatisticsPanel", ["Back"])], [
-            label("Title", "Statistics", [0.5, 0.72], [400, 60], 34),
-            label("Level", level["title"], [0.5, 0.6], [560, 40], 22),
-            label("Goal", level["goal"], [0.5, 0.52], [600, 40], 18),
-            button("Back", "Back", [0.5, 0.32], [220, 56], [call("MAIN", "OnBtnStatistic", False)]),
+        obj("StatisticsPanel", [comp("Image", anchor=[0.5, 0.5], size=[STATS_W, STATS_H], color=[0, 0, 0, 0.7]),
+                                nav("Canvas/StatisticsPanel", ["Back"]),
+                                comp("HudCover", hide=STATS_HIDES + (MISSION_HIDES if mission else [])),
+                                car_hud.narrow_fit([0, 0], PANEL_NARROW_SCALE, PANEL_NARROW)], [
+            centred(label("Title", "Statistics", [0.5, 0.5], [400, 60], 34), 150),
+            centred(label("Level", level["title"], [0.5, 0.5], [560, 40], 22), 88),
+            centred(label("Goal", level["goal"], [0.5, 0.5], [560, 40], 18), 44),
+            centred(button("Back", "Back", [0.5, 0.5], [220, 56], [call("MAIN", "OnBtnStatistic", False)]), -150),
         ], active=False),
-        obj("Damaged", [comp("Image", anchor=[0.5, 0.5], size=[1280, 720], color=[0.8, 0, 0, 0.3])], active=False),
-        obj("GameOver", [comp("Image", anchor=[0.5, 0.5], size=[420, 300], color=[0, 0, 0, 0.7]),
-                         nav("Canvas/GameOver", ["Restart", "Menu"])], [
-            label("Title", "Game over", [0.5, 0.62], [400, 60], 40),
-            button("Restart", "Restart", [0.5, 0.5], [260, 56], [call("MAIN", "OnRestartBtn")]),
-            button("Menu", "Menu", [0.5, 0.4], [260, 56], [call("MAIN", "OnMenuBtn")]),
+        # Shown together with the statistics (the game over opens both): its title above them and
+        # its buttons inside them, over the statistics panel's dark face.
+        obj("GameOver", [nav("Canvas/GameOver", ["Restart", "Menu"]),
+                         *([comp("HudCover", hide=CLOCK_HIDES + COUNTDOWN_HIDES)] if mission else []),
+                         car_hud.narrow_fit([0, 0], PANEL_NARROW_SCALE, PANEL_NARROW)], [
+            centred(label("Title", "Game over", [0.5, 0.5], [400, 60], 40, bold=True), STATS_H / 2 + 38),
+            centred(button("Restart", "Restart", [0.5, 0.5], [160, 56], [call("MAIN", "OnRestartBtn")],
+                           position=[-90, 0, 0]), -62),
+            centred(button("Menu", "Menu", [0.5, 0.5], [160, 56], [call("MAIN", "OnMenuBtn")], position=[90, 0, 0]),
+                    -62),
         ], active=False),
     ]
     if mission:
         children += [
             # The mission GUI's pause menu: its children are switched, the panel stays on.
             obj("MissionPause", [nav("Canvas/MissionPause", ["Resume", "Restart", "Stats", "Menu", "Options"])], [
-                obj("Back", [comp("Image", anchor=[0.5, 0.5], size=[420, 500], color=[0, 0, 0, 0.65])], active=False),
+                # shown with the menu: its cover hides the HUD beneath
+                obj("Back", [comp("Image", anchor=[0.5, 0.5], size=[PANEL_W, 500], color=[0, 0, 0, 0.65]),
+                             comp("HudCover", hide=STATS_HIDES + MISSION_HIDES + CLOCK_HIDES + COUNTDOWN_HIDES)], active=False),
                 label("Title", "Mission paused", [0.5, 0.72], [360, 60], 34),
                 button("Resume", "Resume", [0.5, 0.6], [260, 56], [call("GUIController", "SetPause")]),
                 button("Restart", "Restart", [0.5, 0.5], [260, 56], leave + [call("MAIN", "OnRestartBtn")]),
@@ -234,13 +306,14 @@ def canvas(level, mission):
                 button("Menu", "Menu", [0.5, 0.3], [260, 56], leave + [call("MAIN", "OnMenuBtn")]),
                 button("Options", "Options", [0.5, 0.2], [260, 56], [call("Canvas/Options", "OnBtnOptions")]),
             ]),
-            obj("TimeIsOut", [comp("Image", anchor=[0.5, 0.5], size=[420, 300], color=[0.3, 0, 0, 0.75]),
+            obj("TimeIsOut", [comp("Image", anchor=[0.5, 0.5], size=[PANEL_W, 300], color=[0.3, 0, 0, 0.75]),
                               nav("Canvas/TimeIsOut", ["Retry", "Menu"])], [
-                label("Title", "Time is out", [0.5, 0.62], [400, 60], 38),
+                label("Title", "Time is out", [0.5, 0.62], [360, 60], 38),
                 button("Retry", "Try again", [0.5, 0.5], [260, 56], leave + [call("MAIN", "OnRestartBtn")]),
                 button("Menu", "Menu", [0.5, 0.4], [260, 56], leave + [call("MAIN", "OnMenuBtn")]),
             ], active=False),
-            label("YouWin", "You win!", [0.5, 0.7], [500, 80], 48, (1, 0.9, 0.3, 1), True),
+            label("YouWin", "You win!", [0.5, WIN_Y], [PANEL_W, 80], 48, (1, 0.9, 0.3, 1), True,
+                  extra=[car_hud.narrow_fit([0, (WIN_NARROW_Y - WIN_Y) * 720])]),
         ]
         children[-1]["active"] = False
         # Children of the pause menu start hidden; the mission GUI shows them together.
@@ -252,10 +325,17 @@ def canvas(level, mission):
 
 
 def gui_controller(mission):
-    """The mission GUI with its screen texts (clock, countdown, status line)."""
-    screen = lambda name, x, y, size, extra, active=True: dict(
-        obj(name, [comp("GUIText", text="", fontSize=size, anchor="MiddleCenter", alignment="MiddleCenter",
-                        color=[1, 1, 1, 1])] + extra, position=[x, y, 0]), **({} if active else {"active": False}))
+    """The mission GUI with its screen texts (clock, countdown, status line). Their fonts grow
+    with the screen's height (GUITextResize: sized for 720 pixels), as the canvas does."""
+    def screen(name, y, size, extra, narrow_y=None, active=True):
+        comps = [comp("GUIText", text="", fontSize=size, anchor="MiddleCenter", alignment="MiddleCenter",
+                      color=[1, 1, 1, 1]), comp("GUITextResize", basicHeight=720)] + extra
+        if narrow_y is not None:
+            comps.append(car_hud.narrow_fit([0, round(narrow_y - y, 3)]))
+        o = obj(name, comps, position=[0.5, y, 0])
+        if not active:
+            o["active"] = False
+        return o
     return obj("GUIController", [
         comp("GUIController", pedals="Canvas/CarControls/Pedals", menuPause="Canvas/MissionPause",
              menuTimeIsOut="Canvas/TimeIsOut", countdown="GUIController/Countdown", timerT="GUIController/Clock",
@@ -263,11 +343,11 @@ def gui_controller(mission):
         comp("Paused", guiController="GUIController"),
         comp("MissionRules", guiController="GUIController", **mission),
     ], [
-        screen("Countdown", 0.5, 0.62, 72, [comp("Countdown", timer="GUIController/Clock")], False),
+        screen("Countdown", 0.62, 72, [comp("Countdown", timer="GUIController/Clock")], active=False),
         # a column at the top centre under the money, clear of the buttons in the corners and
         # of the driving keys' panel at the top left on any screen shape
-        screen("Clock", 0.5, 0.875, 26, [comp("Timer", guiController="GUIController")], False),
-        screen("Status", 0.5, 0.815, 24, []),
+        screen("Clock", CLOCK_Y, 26, [comp("Timer", guiController="GUIController")], CLOCK_NARROW_Y, active=False),
+        screen("Status", STATUS_Y, 24, [], STATUS_NARROW_Y),
     ])
 
 
