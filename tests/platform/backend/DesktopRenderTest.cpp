@@ -198,7 +198,8 @@ TEST_F(DesktopRender, StandInShadowsShowOnlyWhereTheSunCastsNone) {
   FrameData f = field(false);
   f.lights[0].intensity = 1.f;
   const Vec3 at(-3.f, 0.03f, 2.f);
-  glm::vec4 clip = projectionMatrix(f.cameras[0], float(kW) / float(kH)) * viewMatrix(f.cameras[0]) * glm::vec4(at, 1.f);
+  glm::vec4 clip =
+      projectionMatrix(f.cameras[0], float(kW) / float(kH)) * viewMatrix(f.cameras[0]) * glm::vec4(at, 1.f);
   const int x = int((clip.x / clip.w * 0.5f + 0.5f) * kW), y = int((0.5f - clip.y / clip.w * 0.5f) * kH);
   ASSERT_TRUE(x > 0 && x < kW && y > kH / 2 && y < kH) << x << "," << y;
   Image bare = render(f, "blob-none.png");
