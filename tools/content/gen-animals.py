@@ -3,10 +3,11 @@
 materials (content/materials/) of the hunting level.
 
 Each template keeps the gameplay set-up the hunting level and its scripts were tuned with
-(Enemy2 values, rigid body, colliders, hit zones, clip names and lengths); what this tool
-owns is the look: the low-poly model under the template's "Model" child, built from the
-engine's primitives, and the curves of its clips, which swing the legs, lower the head to
-graze, roll the carcass onto its side and make the lion lunge.
+(Enemy2 values, rigid body, colliders, hit zones, clip names and lengths), except that the
+head's hit zone goes where the drawn head is; what this tool owns is the look: the low-poly
+model under the template's "Model" child, built from the engine's primitives, and the
+curves of its clips, which swing the legs, lower the head to graze, roll the carcass onto its
+side and make the lion lunge.
 
 Run from the source folder:  python3 tools/content/gen-animals.py
 """
@@ -44,7 +45,7 @@ MARKINGS = {
     "hoof": [0.16, 0.14, 0.13],
     "paw-dark": [0.12, 0.10, 0.09],
     "horn-ivory": [0.93, 0.90, 0.80],
-    "horn-grey": [0.34, 0.33, 0.32],
+    "horn-grey": [0.52, 0.5, 0.46],  # light enough to show against the buffalo's black
     "antler": [0.62, 0.52, 0.38],
     "mane-lion": [0.45, 0.26, 0.10],
     "ear-pink": [0.85, 0.62, 0.60],
@@ -110,7 +111,8 @@ def gameplay(kind, Name, L, H, hp, walk, run, maxRange, award):
         e2["attackAnimName"] = "attack"
         e2["chargeSound"] = "roar"
     headR = round(max(0.12, H * 0.18), 3)
-    neckUp = 1.0 if kind == "giraffe" else 0.15
+    # The giraffe carries its head twice its shoulder height up; the others a little above it.
+    neckUp = 3.2 if kind == "giraffe" else 0.15
     head = {"name": "Head", "position": [0, round(H + neckUp * H * 0.3, 3), round(L / 2 + headR * 0.6, 3)],
             "components": [{"type": "SphereCollider", "radius": headR},
                            dict(ZONE, type="Hit_Head", root=Name)],
@@ -168,7 +170,7 @@ DEFAULTS = dict(
     foot="hoof",        # material of the feet, or None
     neckW=0.14,         # * H
     neckBase=(0.30, 0.40),  # neck joint: above the torso centre (* bodyH), forward (* bodyL)
-    headAt=(0.0, 0.0),  # visual head offset from the hit zone, * H (up, forward)
+    headAt=(0.0, 0.0),  # the drawn head (and its hit zone) from the gameplay head's place, * H (up, forward)
     head=(0.26, 0.24, 0.34),  # skull width, height, length, * H
     snout=(0.6, 0.55, 0.55),  # muzzle size as a fraction of the skull, or None
     snoutMat=None,
@@ -184,9 +186,9 @@ DEFAULTS = dict(
 )
 
 LOOKS = {
-    "rabbit": dict(hip=0.26, bodyH=0.62, bodyW=0.55, bodyL=0.78, bodyY=0.45, body="Sphere", legW=0.14,
+    "rabbit": dict(hip=0.26, bodyH=0.62, bodyW=0.55, bodyL=0.78, bodyY=0.47, body="Sphere", legW=0.14,
                    thigh=False, foot=None, neckW=0.30, neckBase=(0.25, 0.3), head=(0.44, 0.42, 0.55),
-                   headAt=(-0.25, -0.12), snout=None, ears="long", earSize=0.8, tail=(0.0, 0.0, 0),
+                   headAt=(-0.25, -0.12), snout=None, ears="long", earSize=1.15, tail=(0.0, 0.0, 0),
                    tailTip=("fur-white", 0.26), grazeTilt=40, walkSwing=30, runSwing=55, legZ=0.28),
     "fox": dict(hip=0.5, bodyH=0.42, bodyW=0.38, bodyY=0.62, legW=0.09, foot="paw-dark", neckW=0.2,
                 headAt=(-0.12, 0.0), neckBase=(0.25, 0.42),
@@ -196,23 +198,24 @@ LOOKS = {
                  headAt=(-0.14, 0.0), neckBase=(0.25, 0.42),
                  head=(0.28, 0.27, 0.32), snout=(0.42, 0.42, 0.75), ears="pointed", earSize=1.2,
                  tail=(0.6, 0.1, -45)),
-    "stag": dict(hip=0.58, bodyH=0.33, bodyW=0.26, bodyY=0.72, legW=0.055, neckW=0.12, neckBase=(0.3, 0.42),
+    "stag": dict(hip=0.6, bodyH=0.33, bodyW=0.26, bodyY=0.74, legW=0.055, neckW=0.12, neckBase=(0.3, 0.42),
                  head=(0.17, 0.18, 0.3), snout=(0.6, 0.6, 0.6), ears="pointed", earSize=0.9,
                  tail=(0.12, 0.06, 30), tailMat="fur-cream", walkSwing=22),
     "bear": dict(hip=0.42, bodyH=0.58, bodyW=0.55, bodyL=0.8, bodyY=0.7, legW=0.2, thigh=False, foot="paw-dark",
                  neckW=0.32, neckBase=(0.2, 0.38), head=(0.36, 0.32, 0.38), headAt=(-0.08, 0.0),
                  snout=(0.55, 0.5, 0.6), snoutMat="mane-lion", ears="round", tail=(0.08, 0.08, -30), walkSwing=20),
-    "elephant": dict(hip=0.44, bodyH=0.46, bodyW=0.44, bodyL=0.72, bodyY=0.66, legW=0.14, thigh=False,
+    "elephant": dict(hip=0.46, bodyH=0.48, bodyW=0.46, bodyL=0.74, bodyY=0.68, legW=0.17, thigh=False,
                      foot="hoof", neckW=0.22, neckBase=(0.25, 0.42), head=(0.3, 0.32, 0.3), headAt=(-0.12, -0.04),
                      snout=None, ears="big", tail=(0.35, 0.025, -75), walkSwing=16, runSwing=26, grazeTilt=30),
-    "hippopotamus": dict(hip=0.32, bodyH=0.6, bodyW=0.62, bodyL=0.74, bodyY=0.62, legW=0.18, thigh=False,
+    "hippopotamus": dict(hip=0.3, bodyH=0.78, bodyW=0.86, bodyL=0.72, bodyY=0.62, legW=0.2, thigh=False,
                          foot="hoof", neckW=0.45, neckBase=(0.0, 0.42), head=(0.5, 0.42, 0.55),
-                         headAt=(-0.3, 0.0), snout=(0.95, 0.75, 0.6), ears="small", tail=(0.15, 0.05, -40),
+                         headAt=(-0.3, 0.0), snout=(1.05, 0.8, 0.65), ears="small", tail=(0.15, 0.05, -40),
                          walkSwing=16, runSwing=26, grazeTilt=30, stance=0.55),
     "lion": dict(hip=0.5, bodyH=0.42, bodyW=0.36, bodyY=0.66, legW=0.11, foot="paw-dark", neckW=0.26,
                  neckBase=(0.25, 0.42), headAt=(-0.12, 0.0), head=(0.32, 0.32, 0.36), snout=(0.55, 0.5, 0.5), ears="round",
                  earSize=0.9, tail=(0.75, 0.05, -40), tailTip=("mane-lion", 0.12)),
-    "rhinoceros": dict(hip=0.4, bodyH=0.52, bodyW=0.5, bodyL=0.72, bodyY=0.65, legW=0.14, thigh=False,
+    # Short thick legs under a deep body, the head carried low.
+    "rhinoceros": dict(hip=0.35, bodyH=0.56, bodyW=0.52, bodyL=0.72, bodyY=0.62, legW=0.16, thigh=False,
                        foot="hoof", neckW=0.35, neckBase=(0.1, 0.42), head=(0.3, 0.3, 0.5), headAt=(-0.2, 0.0),
                        snout=(0.75, 0.7, 0.5), ears="pointed", earSize=0.9, tail=(0.25, 0.03, -70),
                        walkSwing=18, runSwing=30, grazeTilt=35),
@@ -228,8 +231,10 @@ LOOKS = {
     "buffalo": dict(hip=0.42, bodyH=0.52, bodyW=0.46, bodyL=0.75, bodyY=0.66, legW=0.1, foot="hoof",
                     neckW=0.3, neckBase=(0.15, 0.42), head=(0.26, 0.28, 0.34), headAt=(-0.15, 0.0),
                     snout=(0.8, 0.6, 0.4), ears="small", tail=(0.4, 0.035, -75), tailTip=("mark-black", 0.08)),
-    "giraffe": dict(hip=0.56, bodyH=0.28, bodyW=0.24, bodyL=0.7, bodyY=0.66, legW=0.05, foot="hoof",
-                    neckW=0.085, neckBase=(0.35, 0.42), head=(0.1, 0.11, 0.22), headAt=(0.08, 0.0),
+    # Legs as long as the body is high, the back sloping down to the tail, the head up high
+    # and forward on a long neck.
+    "giraffe": dict(hip=0.7, rearHip=0.6, bodyH=0.27, bodyW=0.24, bodyL=0.62, bodyY=0.8, legW=0.05, foot="hoof",
+                    neckW=0.075, neckBase=(0.3, 0.44), head=(0.1, 0.11, 0.22), headAt=(0.0, 0.28),
                     snout=(0.7, 0.7, 0.5), ears="pointed", earSize=0.6, tail=(0.35, 0.02, -70),
                     tailTip=("mark-brown", 0.05), walkSwing=18, runSwing=32, grazeTilt=40, stance=0.55),
     "cheetah": dict(hip=0.58, bodyH=0.32, bodyW=0.26, bodyL=0.76, bodyY=0.72, legW=0.065, foot=None,
@@ -310,6 +315,7 @@ class Model:
         fur = self.fur
         base = (self.bodyY + s["neckBase"][0] * self.bodyH, s["neckBase"][1] * self.bodyL)
         head = (headPos[1] + s["headAt"][0] * H, headPos[2] + s["headAt"][1] * H)
+        self.headY, self.headZ = head
         dy, dz = head[0] - base[0], head[1] - base[1]
         n = math.hypot(dy, dz)
         tilt = math.degrees(math.atan2(dz, dy))  # from upright towards the nose
@@ -359,14 +365,16 @@ class Model:
                                 (hw * 0.16, hh * 0.16, hw * 0.1)))
             elif kind == "long":
                 out.append(pivot(n, (side * hw * 0.18, hh * 0.4, -hl * 0.15), (-12, 0, side * -8), [
-                    mesh("Mesh", "Capsule", fur, (0, hh * 0.75, 0), (hw * 0.24, hh * 0.75, hw * 0.09)),
-                    mesh("Inner", "Capsule", "ear-pink", (0, hh * 0.75, hw * 0.03), (hw * 0.14, hh * 0.6, hw * 0.05))]))
+                    # thick enough front to back to show from the side as well
+                    mesh("Mesh", "Capsule", fur, (0, hh * 0.75, 0), (hw * 0.24, hh * 0.75, hw * 0.17)),
+                    mesh("Inner", "Capsule", "ear-pink", (0, hh * 0.75, hw * 0.07), (hw * 0.14, hh * 0.6, hw * 0.06))]))
                 self.drive(f"Neck/Head/{n}", "localEulerAngles.x", -12)
             elif kind == "big":
                 # Elephant ears: broad flaps against the sides of the head, hinged at the front.
-                out.append(pivot(n, (side * hw * 0.45, hh * 0.05, -hl * 0.05), (0, side * 15, 0), [
-                    mesh("Mesh", "Sphere", fur, (side * hw * 0.06, -hh * 0.15, -hl * 0.55), (hw * 0.12, hh * 1.5, hl * 1.25)),
-                    mesh("Inner", "Sphere", "ear-pink", (side * -hw * 0.005, -hh * 0.15, -hl * 0.55), (hw * 0.08, hh * 1.2, hl * 1.0))]))
+                # Broad enough to stand out past the head and the shoulder seen from either side.
+                out.append(pivot(n, (side * hw * 0.45, hh * 0.1, -hl * 0.05), (0, side * 15, 0), [
+                    mesh("Mesh", "Sphere", fur, (side * hw * 0.08, -hh * 0.2, -hl * 0.7), (hw * 0.12, hh * 1.9, hl * 1.55)),
+                    mesh("Inner", "Sphere", "ear-pink", (side * -hw * 0.005, -hh * 0.2, -hl * 0.7), (hw * 0.08, hh * 1.55, hl * 1.25))]))
                 self.drive(f"Neck/Head/{n}", "localEulerAngles.y", side * 15)
         return out
 
@@ -375,8 +383,8 @@ class Model:
         out = []
         if kind == "elephant":
             # Trunk: three segments, each hung from the end of the one before; tusks beside it.
-            seg = [hh * 0.75, hh * 0.65, hh * 0.55]
-            wid = [hw * 0.34, hw * 0.26, hw * 0.2]
+            seg = [hh * 0.9, hh * 0.8, hh * 0.7]
+            wid = [hw * 0.38, hw * 0.29, hw * 0.21]
             tip = pivot("Tip", (0, -seg[1], 0), (12, 0, 0), [
                 mesh("Mesh", "Capsule", self.fur, (0, -seg[2] / 2, 0), (wid[2], seg[2] / 2 + wid[2] * 0.3, wid[2]))])
             mid = pivot("Mid", (0, -seg[0], 0), (12, 0, 0), [
@@ -388,14 +396,15 @@ class Model:
             self.drive("Neck/Head/Trunk/Mid/Tip", "localEulerAngles.x", 12)
             for side in (-1, 1):
                 out.append(mesh("Tusk" + ("L" if side < 0 else "R"), "Capsule", "horn-ivory",
-                                (side * hw * 0.22, -hh * 0.45, hl * 0.5), (hw * 0.09, hh * 0.32, hw * 0.09), (-60, 0, 0)))
+                                (side * hw * 0.26, -hh * 0.5, hl * 0.62), (hw * 0.1, hh * 0.45, hw * 0.1), (-55, 0, side * 6)))
         elif kind == "rhinoceros":
-            out.append(mesh("Horn", "Capsule", "horn-ivory", (0, hh * 0.45, hl * 0.62), (hw * 0.26, hh * 0.7, hw * 0.3), (-20, 0, 0)))
-            out.append(mesh("Horn2", "Capsule", "horn-ivory", (0, hh * 0.5, hl * 0.3), (hw * 0.18, hh * 0.35, hw * 0.2), (-10, 0, 0)))
+            # The long front horn on the nose sweeps up and forward, the short one behind it.
+            out.append(mesh("Horn", "Capsule", "horn-ivory", (0, hh * 0.5, hl * 0.72), (hw * 0.3, hh * 0.62, hw * 0.34), (-12, 0, 0)))
+            out.append(mesh("Horn2", "Capsule", "horn-ivory", (0, hh * 0.5, hl * 0.4), (hw * 0.2, hh * 0.32, hw * 0.22), (-8, 0, 0)))
         elif kind == "stag":
             # Antlers: a beam on each side, swept back and out, with three tines.
             for side in (-1, 1):
-                beam = hh * 1.9
+                beam = hh * 2.3
                 tines = [mesh(f"Tine{i}", "Capsule", "antler", (0, beam * f, hw * 0.25),
                               (hw * 0.09, beam * 0.22, hw * 0.09), (40, 0, 0)) for i, f in enumerate((0.3, 0.6, 0.9))]
                 out.append(pivot("Antler" + ("L" if side < 0 else "R"), (side * hw * 0.25, hh * 0.4, -hl * 0.05),
@@ -406,19 +415,19 @@ class Model:
             out.append(mesh("Boss", "Sphere", "horn-grey", (0, hh * 0.42, -hl * 0.02), (hw * 0.9, hh * 0.3, hl * 0.35)))
             for side in (-1, 1):
                 out.append(pivot("Horn" + ("L" if side < 0 else "R"), (side * hw * 0.4, hh * 0.42, 0), (0, 0, side * -105), [
-                    mesh("Mesh", "Capsule", "horn-grey", (0, hw * 0.35, 0), (hw * 0.2, hw * 0.4, hw * 0.2)),
-                    pivot("Up", (0, hw * 0.7, 0), (0, 0, side * 95), [
-                        mesh("Mesh", "Capsule", "horn-grey", (0, hw * 0.18, 0), (hw * 0.13, hw * 0.24, hw * 0.13))])]))
+                    mesh("Mesh", "Capsule", "horn-grey", (0, hw * 0.45, 0), (hw * 0.24, hw * 0.52, hw * 0.24)),
+                    pivot("Up", (0, hw * 0.9, 0), (0, 0, side * 95), [
+                        mesh("Mesh", "Capsule", "horn-grey", (0, hw * 0.24, 0), (hw * 0.15, hw * 0.32, hw * 0.15))])]))
         elif kind == "gazelle":
             for side in (-1, 1):
                 out.append(mesh("Horn" + ("L" if side < 0 else "R"), "Capsule", "mark-black",
-                                (side * hw * 0.18, hh * 1.0, -hl * 0.3), (hw * 0.13, hh * 0.8, hw * 0.13), (-28, 0, side * -5)))
+                                (side * hw * 0.2, hh * 1.25, -hl * 0.4), (hw * 0.14, hh * 1.1, hw * 0.14), (-30, 0, side * -8)))
         elif kind == "giraffe":
             for side in (-1, 1):
                 out.append(mesh("Ossicone" + ("L" if side < 0 else "R"), "Cylinder", "mark-brown",
                                 (side * hw * 0.2, hh * 0.75, -hl * 0.15), (hw * 0.14, hh * 0.35, hw * 0.14), (-10, 0, side * -8)))
         elif kind == "lion":
-            out.append(mesh("Mane", "Sphere", "mane-lion", (0, hh * 0.05, -hl * 0.2), (hw * 1.7, hh * 1.75, hl * 1.1)))
+            out.append(mesh("Mane", "Sphere", "mane-lion", (0, hh * 0.05, -hl * 0.22), (hw * 2.0, hh * 2.05, hl * 1.15)))
         elif kind == "zebra":
             for i in range(3):
                 out.append(mesh(f"Stripe{i}", "Cylinder", "mark-black", (0, 0, -hl * 0.25 + i * hl * 0.15),
@@ -434,7 +443,7 @@ class Model:
                 out.append(mesh(f"Stripe{i}", "Cylinder", "mark-black", (0, n * (0.1 + i * 0.19), 0),
                                 (nw * 1.06, n * 0.035, nw * 1.2)))
         elif kind == "lion":
-            out.append(mesh("Mane", "Sphere", "mane-lion", (0, n * 0.55, -nw * 0.1), (nw * 1.9, n * 1.3, nw * 1.8)))
+            out.append(mesh("Mane", "Sphere", "mane-lion", (0, n * 0.55, -nw * 0.1), (nw * 2.2, n * 1.4, nw * 2.1)))
         elif kind == "giraffe":
             out.append(mesh("Mane", "Cube", "mark-brown", (0, n * 0.5, -nw * 0.5), (nw * 0.25, n * 0.95, nw * 0.25)))
             for i in range(9):
@@ -646,6 +655,12 @@ def main():
         dump(os.path.join(root, "materials", f"fur-{kind}.json"), {"color": colour})
         obj, clips, headPos = gameplay(kind, Name, L, H, hp, walk, run, maxRange, award)
         m = Model(kind, L, H, headPos)
+        # The head's hit zone where the drawn head is at rest, and at least as big as it.
+        zone = obj["children"][1]
+        zone["position"] = vec(0, m.headY, m.headZ)
+        for c in zone["components"]:
+            if c["type"] == "SphereCollider":
+                c["radius"] = r3(max(c["radius"], 0.55 * max(m.headSize)))
         # The torso stands for the whole animal to the cameras: while none sees it (the
         # player's view or the map's), the animal stops thinking.
         torso = m.parts[0]

@@ -1,10 +1,15 @@
 // The shipped animal templates, every kind: a shot sends the animal fleeing and its run clip
 // takes over once the clip it was playing ends (a wandering clip that looped would never end
-// and the animal would glide at run speed in its grazing pose).
+// and the animal would glide at run speed in its grazing pose); the head's hit zone and the
+// body's collider lie where the drawn head and torso are.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
+
+#include <glm/trigonometric.hpp>
 
 #include "game/animals/Enemy2.hpp"
 #include "game/vehicle/RenderOptimizer.hpp"
@@ -12,6 +17,8 @@
 #include "platform/core/World.hpp"
 #include "platform/math/Quat.hpp"
 #include "platform/physics/BoxCollider.hpp"
+#include "platform/physics/CapsuleCollider.hpp"
+#include "platform/physics/SphereCollider.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/scene/SceneFiles.hpp"
 
@@ -75,6 +82,52 @@ TEST(AnimalTemplates, EveryKindFleesFromAShotWithItsRunClipPlaying) {
     EXPECT_EQ(herd[i]->currentAnimationName(), herd[i]->runAnimName);
     EXPECT_GE(running[i], 7) << "the run clip plays through the flight";
     EXPECT_EQ(wandering[i], 0) << "no wandering clip plays while fleeing";
+  }
+}
+
+// A shot at the head the player sees counts as a head shot, and one at the torso hits the
+// body: the zones are placed apart from the model (they do not follow its clips), so a model
+// reshaped without them would leave the head outside its zone or the back above the body.
+TEST(AnimalTemplates, TheHeadZoneHoldsTheDrawnHeadAndTheBodyColliderTheTorso) {
+  World world;
+  auto& files = world.service<SceneFiles>();
+  for (const char* kind : kKinds) {
+    SCOPED_TRACE(kind);
+    std::string why;
+    auto t = files.findTemplate(std::string("animal-") + kind, why);
+    ASSERT_TRUE(t) << why;
+    GameObject* o = world.instantiate(t, Vec3(0.f, 0.f, 0.f), Quat());
+    ASSERT_NE(o, nullptr);
+    const Transform* skull = o->transform().find("Model/Neck/Head/Skull");
+    const Transform* torso = o->transform().find("Model/Torso");
+    const Transform* head = o->transform().find("Head");
+    ASSERT_TRUE(skull && torso && head);
+    const auto* zone = head->gameObject().getComponent<SphereCollider>();
+    const auto* body = o->getComponent<CapsuleCollider>();
+    ASSERT_TRUE(zone && body);
+
+    const Vec3 headAt = head->position() + zone->center();
+    EXPECT_LE(length(skull->position() - headAt), zone->radius() * 0.5f) << "the drawn head is off its zone's middle";
+    // The skull's half size along its largest axis fits in the zone.
+    const Vec3 ss = skull->lossyScale();
+    EXPECT_GE(zone->radius(), 0.5f * std::max({ss.x, ss.y, ss.z}) * 0.9f) << "the zone is smaller than the head";
+
+    // The capsule lies along z: its axis from -half to +half around its centre.
+    ASSERT_EQ(body->direction(), CapsuleDirection::Z);
+    const Vec3 c = o->transform().position() + body->center();
+    const float half = std::max(0.f, body->height() * 0.5f - body->radius());
+    auto inside = [&](Vec3 p) {
+      const float z = std::clamp(p.z, c.z - half, c.z + half);
+      return length(p - Vec3(c.x, c.y, z)) <= body->radius() * 1.02f + 0.02f;
+    };
+    // Points round the torso's middle in its three planes (its primitive is half a unit
+    // across): all inside the collider.
+    for (int a = 0; a < 360; a += 30) {
+      const float u = 0.5f * std::cos(glm::radians(float(a))), v = 0.5f * std::sin(glm::radians(float(a)));
+      for (Vec3 p : {Vec3(u, v, 0.f), Vec3(u, 0.f, v), Vec3(0.f, u, v)})
+        EXPECT_TRUE(inside(torso->transformPoint(p)))
+            << "the torso pokes out of the body collider at " << p.x << "," << p.y << "," << p.z;
+    }
   }
 }
 
