@@ -11,6 +11,7 @@ content/scripts/drive-*.sim were written against the positions below: move a gat
 pack only together with them.
 """
 import json
+import math
 import os
 import random
 import sys
@@ -178,9 +179,13 @@ PEDALS = {"Brake": ((-200, 160), (-80, 300)), "Gas": ((-80, 160), (-80, 255))}
 MONEY_AT = (0, -45)           # from the top centre
 MONEY_NARROW_AT = (130, -154)  # below the camera button, right of the driving keys
 # Screen texts are placed in fractions of the screen's height (0.5: the middle).
-CLOCK_Y, CLOCK_NARROW_Y = 0.875, 0.735
-STATUS_Y, STATUS_NARROW_Y = 0.815, 0.69
-WIN_Y, WIN_NARROW_Y = 0.7, 0.62  # "You win!": on a narrow screen where the countdown was
+CLOCK_Y, CLOCK_NARROW_Y = 0.875, 0.75
+STATUS_Y, STATUS_NARROW_Y = 0.815, 0.71
+# Below them the course's gate count and praise float in front of the camera after each gate
+# (3D texts: the same height of the screen at any width), and "You win!" under those, clear
+# of the raised light buttons on a narrow screen, where it shrinks.
+COUNT_Y, PRAISE_Y = 0.612, 0.66
+WIN_Y, WIN_NARROW_Y, WIN_NARROW_SCALE = 0.55, 0.558, 0.75
 # The panels: 380 units wide, inside a portrait screen's 405; the statistics (the level's
 # goal is a long line) are wider and shrink round the centre below PANEL_NARROW units, with
 # the game-over title above them and its buttons inside them, which show together.
@@ -313,7 +318,7 @@ def canvas(level, mission):
                 button("Menu", "Menu", [0.5, 0.4], [260, 56], leave + [call("MAIN", "OnMenuBtn")]),
             ], active=False),
             label("YouWin", "You win!", [0.5, WIN_Y], [PANEL_W, 80], 48, (1, 0.9, 0.3, 1), True,
-                  extra=[car_hud.narrow_fit([0, (WIN_NARROW_Y - WIN_Y) * 720])]),
+                  extra=[car_hud.narrow_fit([0, round((WIN_NARROW_Y - WIN_Y) * 720, 2)], WIN_NARROW_SCALE)]),
         ]
         children[-1]["active"] = False
         # Children of the pause menu start hidden; the mission GUI shows them together.
@@ -367,6 +372,15 @@ def fade_states():
     return comp("Animator", states=[{"name": "shown", "clip": rest}, {"name": "fadeOut", "clip": fade}])
 
 
+AHEAD = 6  # metres in front of the camera (60 degrees high)
+
+
+def ahead_at(fraction):
+    """How far above the camera's axis a thing AHEAD metres in front of it shows at this
+    fraction of the screen's height."""
+    return round((fraction - 0.5) * 2 * AHEAD * math.tan(math.radians(30)), 3)
+
+
 def main_object(level):
     children = [
         obj("GameMusic", [comp("AudioSource", playOnAwake=False, loop=False, volume=0.6)]),
@@ -393,12 +407,12 @@ def main_object(level):
         # The course's count and praise float in front of the driver's camera.
         components.append(comp("CamFixTo", target="Camera/Main Camera"))
         children += [
-            obj("chepointCounter", [comp("TextMesh", text="", characterSize=0.35, anchor="MiddleCenter",
+            obj("chepointCounter", [comp("TextMesh", text="", characterSize=0.28, anchor="MiddleCenter",
                                          alignment="MiddleCenter", color=[1, 1, 1, 1]), fade_states()],
-                position=[0, 0.9, 6]),
-            obj("Award", [comp("TextMesh", text="", characterSize=0.5, anchor="MiddleCenter",
+                position=[0, ahead_at(COUNT_Y), AHEAD]),
+            obj("Award", [comp("TextMesh", text="", characterSize=0.36, anchor="MiddleCenter",
                                alignment="MiddleCenter", color=[1, 0.85, 0.2, 1]), fade_states()],
-                position=[0, 1.6, 6]),
+                position=[0, ahead_at(PRAISE_Y), AHEAD]),
         ]
     return obj("MAIN", components, children, tag="MAIN")
 
