@@ -33,6 +33,36 @@ def button(name, label, anchor, size, calls, font=22, extra=None, color=(0.1, 0.
     return image(name, anchor, size, list(color), extra=[b] + (extra or []),
                  children=[text("Label", label, anchor, size, font=font, color=[1, 0.98, 0.93, 1])])
 
+# The options panel's layout reference (a 16:9 screen in interface units) and the width
+# below which it takes its portrait arrangement.
+LAYOUT_WIDTH, LAYOUT_HEIGHT = 1280, 720
+PORTRAIT_WIDTH = 720
+TOP_RISE = 300  # how far the controls rise on a portrait screen
+PORTRAIT_OFFSETS = dict(
+    [(n, [0, TOP_RISE]) for n in ("Title", "Music", "MusicDown", "MusicUp", "Effects", "EffectsDown",
+                                  "EffectsUp", "Mouse", "MouseDown", "MouseUp", "Invert", "Fullscreen",
+                                  "WindowSize", "KeyPrev", "Key", "KeyNext", "ChangeKey", "ResetKeys")],
+    Bindings=[256, 260], Bindings2=[-256, -49], Close=[0, -100])
+# The bindings' small print grows back on a portrait screen, where the panel shrinks most.
+PORTRAIT_GROWTH = {"Bindings": 1.3, "Bindings2": 1.3}
+
+def narrow_fit(min_width, offset, scale=1.0):
+    return {"type": "NarrowFit", "minWidth": min_width, "offset": offset, "scale": scale}
+
+def centre(o):
+    """Turns an element hung from a point of the screen (fractions) into one hung from the
+    centre at the same place on the layout's reference screen; its children follow it."""
+    for c in o["components"]:
+        if "anchor" in c:
+            fx, fy = c["anchor"]
+            c["anchor"] = [0.5, 0.5]
+            if "position" not in o:
+                o["position"] = [round((fx - 0.5) * LAYOUT_WIDTH, 1), round((fy - 0.5) * LAYOUT_HEIGHT, 1), 0]
+    for child in o.get("children", []):
+        for c in child["components"]:
+            if "anchor" in c:
+                c["anchor"] = [0.5, 0.5]
+
 def options_template():
     # The panel's controls all talk to the OptionsPanel on the template's root.
     T = "Options"
@@ -60,8 +90,19 @@ def options_template():
                  text("Bindings", "", [0.3, 0.18], [500, 260], font=14, color=[0.9, 0.9, 0.9, 1], align="UpperLeft"),
                  text("Bindings2", "", [0.7, 0.18], [500, 260], font=14, color=[0.9, 0.9, 0.9, 1], align="UpperLeft"),
                  button("Close", "Close", [0.5, 0.06], [200, 44], [(T, "OnBtnOptionsClose", None)], font=24)]
+    # The layout above is drawn for a 1280x720 screen. Each control hangs from the screen's
+    # centre at its place there in interface units, so that the panel keeps its shape on any
+    # screen rather than squeezing sideways, and the panel shrinks to fit a narrower one.
+    for c in children:
+        centre(c)
+    # A portrait screen has room above and below but none across: the key bindings' two
+    # columns go one above the other, the controls above them, Close below.
+    for name, offset in PORTRAIT_OFFSETS.items():
+        child = next(c for c in children if c["name"] == name)
+        child["components"].append(narrow_fit(PORTRAIT_WIDTH, offset, PORTRAIT_GROWTH.get(name, 1.0)))
     # The invert and window buttons show their state in their own label.
-    panel = image("Panel", [0.5, 0.5], [4000, 4000], [0.07, 0.06, 0.05, 1], children=children, active=False)
+    panel = image("Panel", [0.5, 0.5], [4000, 4000], [0.07, 0.06, 0.05, 1], children=children, active=False,
+                  extra=[narrow_fit(1060, [0, 0], 0.9), narrow_fit(PORTRAIT_WIDTH, [0, 0], 0.5)])
     return {"name": T, "components": [{"type": "OptionsPanel", "panel": T + "/Panel",
                                         "musicText": T + "/Panel/Music", "effectsText": T + "/Panel/Effects",
                                         "sensitivityText": T + "/Panel/Mouse", "invertText": T + "/Panel/Invert/Label",
