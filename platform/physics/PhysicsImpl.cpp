@@ -429,8 +429,30 @@ void Physics::Impl::rebuildBody(Rigidbody& rb) {
   b->activate(true);
 }
 
+namespace {
+
+// The step visits every body in the world, and what it reads of each (its state, its
+// transform, Bullet's flags) lies in scattered allocations: asking for the lines of a body
+// a few places ahead overlaps their loads instead of waiting out one miss after another.
+constexpr std::size_t kAhead = 6;
+
+void prefetchObject(const void* p, std::size_t bytes) {
+  for (std::size_t off = 0; off < bytes; off += 64) __builtin_prefetch(static_cast<const char*>(p) + off);
+}
+
+}  // namespace
+
 void Physics::Impl::syncTransforms() {
-  for (const BodyEntry& e : bodies) {
+  const std::size_t n = bodies.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) {
+      const BodyEntry& ahead = bodies[i + kAhead];
+      prefetchObject(ahead.transform, sizeof(Transform));
+      prefetchObject(ahead.state, sizeof(Rigidbody::State));
+    }
+    if (i + kAhead / 2 < n)
+      for (const auto& part : bodies[i + kAhead / 2].state->childParts) prefetchObject(part.transform, sizeof(Transform));
+    const BodyEntry& e = bodies[i];
     Rigidbody* rb = e.rb;
     auto& s = *e.state;
     btRigidBody* b = e.body;
@@ -470,7 +492,7 @@ void Physics::Impl::syncTransforms() {
     }
     if (!s.childParts.empty()) {
       btTransform inv;
-      bool haveInv = false;
+      bool haveInv = false, reshaped = false;
       for (const auto& part : s.childParts) {
         auto& cs = *part.state;
         std::uint32_t cst = part.transform->changeStamp();
@@ -481,7 +503,12 @@ void Physics::Impl::syncTransforms() {
         if (local == cs.local) continue;
         cs.local = local;
         s.compound->updateChildTransform(cs.child, local, true);
+        reshaped = true;
       }
+      // Bullet refreshes the boxes of awake bodies only: a sleeping one whose part moved
+      // (animation swinging a head) would keep its old box, and ray casts and contacts
+      // would look for the part where it was. It stays asleep; its box follows.
+      if (reshaped && !b->isActive() && b->getBroadphaseHandle()) dynamics.updateSingleAabb(b);
     }
   }
   for (Collider* c : standalone) {
@@ -510,7 +537,16 @@ void Physics::Impl::syncTransforms() {
 }
 
 void Physics::Impl::writeBack(float dt) {
-  for (const BodyEntry& e : bodies) {
+  const std::size_t n = bodies.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) {
+      const BodyEntry& ahead = bodies[i + kAhead];
+      prefetchObject(ahead.state, sizeof(Rigidbody::State));
+      // Bullet's activation state sits after the two placements, past the first 192 bytes.
+      __builtin_prefetch(reinterpret_cast<const char*>(ahead.body) + 192);
+      __builtin_prefetch(reinterpret_cast<const char*>(ahead.body) + 256);
+    }
+    const BodyEntry& e = bodies[i];
     Rigidbody* rb = e.rb;
     auto& s = *e.state;
     btRigidBody* b = e.body;

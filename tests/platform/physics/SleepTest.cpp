@@ -174,5 +174,22 @@ TEST(PhysicsSleepTest, AnAwakeBodyThatStaysPutIsNotWrittenAgain) {
   EXPECT_EQ(t.position(), rb->position());
 }
 
+// A part that animation moves on a sleeping body is where the ray casts look for it: the
+// shot at a head that swung round hits it, asleep or not.
+TEST(PhysicsSleepTest, APartMovedOnASleepingBodyIsHitWhereItIsNow) {
+  Herd herd(false);
+  herd.steps(250);
+  GameObject& a = *herd.animals[0];
+  ASSERT_TRUE(a.getComponent<Rigidbody>()->isSleeping());
+  Transform& head = *a.transform().find("Head");
+  head.setLocalPosition({0.f, 3.f, 1.1f});  // well above the capsule, out of its old box
+  herd.steps(1);
+  const Vec3 at = head.position();
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::of(herd.world).raycast(at + Vec3(-3.f, 0.f, 0.f), vec3::right, 6.f, hit));
+  EXPECT_EQ(hit.collider, head.gameObject().getComponent<Collider>());
+  EXPECT_NEAR(hit.point.x, at.x - 0.2f, 1e-3f);
+}
+
 }  // namespace
 }  // namespace sv::test
