@@ -324,7 +324,7 @@ void Physics::Impl::addBody(Rigidbody& rb) {
   dynamics.addRigidBody(s.body.get(), kMovingGroup, kAll);
   s.inWorld = true;
   s.slot = static_cast<std::uint32_t>(bodies.size());
-  bodies.push_back({&rb, &s, &rb.transform(), s.body.get()});
+  bodies.push_back({&rb, &s, &rb.transform(), s.body.get(), s.childParts.data(), static_cast<std::uint32_t>(s.childParts.size())});
 }
 
 void Physics::Impl::removeBody(Rigidbody& rb) {
@@ -411,14 +411,16 @@ void Physics::Impl::rebuildBody(Rigidbody& rb) {
         Collider& c = *s.parts[i];
         c.state_->child = static_cast<int>(i);
         c.state_->local = inv * colliderWorld(c);
-        c.state_->stamp = c.transform().changeStamp();
+        const std::uint32_t stamp = c.transform().changeStamp();
         compound->addChildShape(c.state_->local, c.state_->shape.get());
-        if (&c.gameObject() != &rb.gameObject()) s.childParts.push_back({&c.transform(), c.state_.get(), &c});
+        if (&c.gameObject() != &rb.gameObject()) s.childParts.push_back({&c.transform(), c.state_.get(), &c, stamp});
       }
       shape = compound.get();
     }
     b->setCollisionShape(shape);
     s.compound = std::move(compound);
+    s.partScales.clear();
+    for (Collider* c : s.parts) s.partScales.push_back({&c->transform(), c->state_->scale, c});
   }
   applyProps(rb);
   b->setWorldTransform(bw);
@@ -434,25 +436,47 @@ namespace {
 // The step visits every body in the world, and what it reads of each (its state, its
 // transform, Bullet's flags) lies in scattered allocations: asking for the lines of a body
 // a few places ahead overlaps their loads instead of waiting out one miss after another.
-constexpr std::size_t kAhead = 6;
+constexpr std::size_t kAhead = 12;
 
 void prefetchObject(const void* p, std::size_t bytes) {
   for (std::size_t off = 0; off < bytes; off += 64) __builtin_prefetch(static_cast<const char*>(p) + off);
 }
 
+// A transform keeps its change bookkeeping (the dirty flag and the stamp) at its end: that
+// line is all that a transform nobody moved is read for.
+void prefetchStamp(const Transform* t) { __builtin_prefetch(reinterpret_cast<const char*>(t) + sizeof(Transform) - 16); }
+
 }  // namespace
 
 void Physics::Impl::syncTransforms() {
+  // First only which bodies have anything to take over: one read of each transform's stamp,
+  // for a herd that mostly stands still. Reading a stamp only brings a placement up to date,
+  // so doing it apart from the work on the bodies changes nothing but the order of the loads.
+  touched.clear();
   const std::size_t n = bodies.size();
   for (std::size_t i = 0; i < n; ++i) {
     if (i + kAhead < n) {
       const BodyEntry& ahead = bodies[i + kAhead];
-      prefetchObject(ahead.transform, sizeof(Transform));
-      prefetchObject(ahead.state, sizeof(Rigidbody::State));
+      prefetchStamp(ahead.transform);
+      __builtin_prefetch(ahead.state);
+      __builtin_prefetch(ahead.childParts);
     }
-    if (i + kAhead / 2 < n)
-      for (const auto& part : bodies[i + kAhead / 2].state->childParts) prefetchObject(part.transform, sizeof(Transform));
+    if (i + kAhead / 2 < n) {
+      const BodyEntry& ahead = bodies[i + kAhead / 2];
+      for (std::uint32_t k = 0; k < ahead.childCount; ++k) prefetchStamp(ahead.childParts[k].transform);
+    }
     const BodyEntry& e = bodies[i];
+    bool changed = e.transform->changeStamp() != e.state->stamp || e.state->hasTarget;
+    for (std::uint32_t k = 0; k < e.childCount && !changed; ++k)
+      changed = e.childParts[k].transform->changeStamp() != e.childParts[k].stamp;
+    if (changed) touched.push_back(static_cast<std::uint32_t>(i));
+  }
+  for (std::size_t j = 0; j < touched.size(); ++j) {
+    if (j + 2 < touched.size()) {
+      const BodyEntry& ahead = bodies[touched[j + 2]];
+      prefetchObject(ahead.body, 6 * 64);  // its placements and flags, which a move writes
+    }
+    const BodyEntry& e = bodies[touched[j]];
     Rigidbody* rb = e.rb;
     auto& s = *e.state;
     btRigidBody* b = e.body;
@@ -474,10 +498,10 @@ void Physics::Impl::syncTransforms() {
       b->setInterpolationWorldTransform(xf);
       b->activate(true);
       // A code move may also have scaled it: parts are rebuilt at the next step.
-      for (Collider* c : s.parts)
-        if (c->transform().lossyScale() != c->state_->scale) {
-          c->state_->shapeDirty = true;
-          queue(*c);
+      for (const auto& part : s.partScales)
+        if (part.transform->lossyScale() != part.scale) {
+          part.collider->state_->shapeDirty = true;
+          queue(*part.collider);
         }
     }
     if (s.hasTarget) {
@@ -493,18 +517,20 @@ void Physics::Impl::syncTransforms() {
     if (!s.childParts.empty()) {
       btTransform inv;
       bool haveInv = false, reshaped = false;
-      for (const auto& part : s.childParts) {
+      for (auto& part : s.childParts) {
         auto& cs = *part.state;
         std::uint32_t cst = part.transform->changeStamp();
-        if (cst == cs.stamp) continue;
-        cs.stamp = cst;
+        if (cst == part.stamp) continue;
+        part.stamp = cst;
         if (!haveInv) inv = bodyWorld(*rb).inverse(), haveInv = true;
         btTransform local = inv * colliderWorld(*part.collider);
         if (local == cs.local) continue;
         cs.local = local;
-        s.compound->updateChildTransform(cs.child, local, true);
+        s.compound->updateChildTransform(cs.child, local, false);
         reshaped = true;
       }
+      // One box for the whole shape once its parts are all placed, not one per part.
+      if (reshaped) s.compound->recalculateLocalAabb();
       // Bullet refreshes the boxes of awake bodies only: a sleeping one whose part moved
       // (animation swinging a head) would keep its old box, and ray casts and contacts
       // would look for the part where it was. It stays asleep; its box follows.
@@ -587,7 +613,7 @@ void Physics::Impl::writeBack(float dt) {
     s.written = xf;
     s.wrote = true;
     s.stamp = t.changeStamp();
-    for (const auto& part : s.childParts) part.state->stamp = part.transform->changeStamp();
+    for (auto& part : s.childParts) part.stamp = part.transform->changeStamp();
   }
 }
 
