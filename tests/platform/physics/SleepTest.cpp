@@ -110,14 +110,26 @@ TEST(PhysicsSleepTest, AMoveAPushOrAForceWakesASleepingBodyInTheStepItTakesEffec
     std::function<void(Herd&, GameObject&)> act;
   };
   const Case cases[] = {
-      {"placed by code", [](Herd&, GameObject& a) { a.transform().setPosition(a.transform().position() + Vec3(0.f, 0.f, 0.5f)); }},
-      {"turned by code", [](Herd&, GameObject& a) { a.transform().setEulerAngles({0.f, 80.f, 0.f}); }},
-      {"movePosition", [](Herd&, GameObject& a) {
+      {"placed by code",
+       [](Herd&, GameObject& a) { a.transform().setPosition(a.transform().position() + Vec3(0.f, 0.f, 0.5f)); }},
+      {"turned by code",
+       [](Herd&, GameObject& a) {
+         a.transform().setEulerAngles({0.f, 80.f, 0.f});
+       }},
+      {"movePosition",
+       [](Herd&, GameObject& a) {
          a.getComponent<Rigidbody>()->movePosition(a.transform().position() + Vec3(0.5f, 0.f, 0.f));
        }},
-      {"impulse", [](Herd&, GameObject& a) { a.getComponent<Rigidbody>()->addForce({0.f, 0.f, 300.f}, ForceMode::Impulse); }},
-      {"velocity", [](Herd&, GameObject& a) { a.getComponent<Rigidbody>()->setVelocity({1.f, 0.f, 0.f}); }},
-      {"hit by a body", [](Herd& h, GameObject& a) {
+      {"impulse",
+       [](Herd&, GameObject& a) {
+         a.getComponent<Rigidbody>()->addForce({0.f, 0.f, 300.f}, ForceMode::Impulse);
+       }},
+      {"velocity",
+       [](Herd&, GameObject& a) {
+         a.getComponent<Rigidbody>()->setVelocity({1.f, 0.f, 0.f});
+       }},
+      {"hit by a body",
+       [](Herd& h, GameObject& a) {
          // A heavy ball a hair from the capsule's side, rolling into it.
          GameObject* ball = h.world.createObject("Ball");
          ball->transform().setPosition(a.transform().position() + Vec3(-0.9f, 0.7f, 0.f));
@@ -142,7 +154,8 @@ TEST(PhysicsSleepTest, AMoveAPushOrAForceWakesASleepingBodyInTheStepItTakesEffec
     herd.steps(2);
     EXPECT_TRUE(target.transform().position() != before || target.transform().rotation() != turnedBefore) << c.what;
     // The others lie as they were.
-    for (GameObject* other : {herd.animals[0], herd.animals[3]}) EXPECT_TRUE(other->getComponent<Rigidbody>()->isSleeping()) << c.what;
+    for (GameObject* other : {herd.animals[0], herd.animals[3]})
+      EXPECT_TRUE(other->getComponent<Rigidbody>()->isSleeping()) << c.what;
   }
 }
 
