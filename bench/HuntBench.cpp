@@ -201,14 +201,57 @@ struct BareBullet {
   }
 };
 
+// The same, except that before each step it is told the moves the level's code made: every
+// body placed where the level's body now stands (a plain Bullet program teleporting its
+// walking animals), woken when that one is awake, its mass and flags as they are now. The
+// bare peer above never sees a move after it was copied, so its bodies rest while the
+// level's walk; this one pays Bullet's cost of the same motion.
+struct MovedBullet : BareBullet {
+  std::vector<btRigidBody*> from;  // the level's body behind each copy
+  explicit MovedBullet(btDiscreteDynamicsWorld& level) : BareBullet(level) {
+    auto& objects = level.getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i)
+      if (btRigidBody* src = btRigidBody::upcast(objects[i])) from.push_back(src);
+  }
+  // Not timed: the moves are the level's code's, not Bullet's.
+  void follow() {
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+      btRigidBody* src = from[i];
+      btRigidBody* b = bodies[i].get();
+      if (src->getCollisionFlags() != b->getCollisionFlags() || src->getInvMass() != b->getInvMass()) {
+        // The level turns animals kinematic and back; it takes the body out and puts it in
+        // again, and so does this.
+        const btBroadphaseProxy* proxy = b->getBroadphaseHandle();
+        const int group = proxy->m_collisionFilterGroup, mask = proxy->m_collisionFilterMask;
+        world.removeRigidBody(b);
+        const float invMass = src->getInvMass();
+        b->setMassProps(invMass > 0.f ? 1.f / invMass : 0.f, src->getLocalInertia());
+        b->setCollisionFlags(src->getCollisionFlags());
+        b->setLinearFactor(src->getLinearFactor());
+        b->setAngularFactor(src->getAngularFactor());
+        b->setGravity(src->getGravity());
+        b->updateInertiaTensor();
+        world.addRigidBody(b, group, mask);
+      }
+      if (!(src->getWorldTransform() == b->getWorldTransform())) {
+        b->setWorldTransform(src->getWorldTransform());
+        b->setInterpolationWorldTransform(src->getWorldTransform());
+        if (src->isActive()) b->activate(true);
+      }
+      if (src->isActive() != b->isActive()) b->forceActivationState(src->getActivationState());
+    }
+  }
+};
+
 void BM_HuntLevel(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   Level level(n);
   Physics& physics = Physics::of(level.world);
   PlainHerd herd(level.animals);
   BareBullet bare(physics.dynamicsWorld());
+  MovedBullet moved(physics.dynamicsWorld());
   const float dt = 1.f / 60.f;
-  double frame = 1e9, think = 1e9, plain = 1e9, step = 1e9, bullet = 1e9;
+  double frame = 1e9, think = 1e9, plain = 1e9, step = 1e9, bullet = 1e9, bulletMoved = 1e9;
   for (auto _ : state) {
     // Six frames are a tenth of a second, five fixed steps exactly: every sample holds the
     // same share of physics and of the animals' tenth-of-a-second checks.
@@ -224,11 +267,14 @@ void BM_HuntLevel(benchmark::State& state) {
     });
     double s = seconds([&] { physics.step(0.02f); });
     double b = seconds([&] { bare.world.stepSimulation(0.02f, 0, 0.02f); });
+    moved.follow();
+    double bm = seconds([&] { moved.world.stepSimulation(0.02f, 0, 0.02f); });
     frame = std::min(frame, f);
     think = std::min(think, t);
     plain = std::min(plain, p);
     step = std::min(step, s);
     bullet = std::min(bullet, b);
+    bulletMoved = std::min(bulletMoved, bm);
     state.SetIterationTime(f);
   }
   state.counters["frame_ms"] = frame * 1e3;
@@ -239,6 +285,8 @@ void BM_HuntLevel(benchmark::State& state) {
   state.counters["plain_us"] = plain * 1e6;
   state.counters["physics_us"] = step * 1e6;
   state.counters["bullet_us"] = bullet * 1e6;
+  state.counters["physics_ratio_moved"] = step / bulletMoved;
+  state.counters["bullet_moved_us"] = bulletMoved * 1e6;
   state.counters["kb_per_animal"] = level.bytesPerAnimal / 1024.0;
   state.counters["animals"] = static_cast<double>(level.animals.size());
 }

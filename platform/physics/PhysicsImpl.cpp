@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
@@ -21,6 +22,15 @@ constexpr int kMovingGroup = btBroadphaseProxy::DefaultFilter;
 constexpr int kAll = btBroadphaseProxy::AllFilter;
 
 bool under(const Transform& t, const Transform* root) { return root && t.isChildOf(*root); }
+
+// Bit for bit, so that a sign of zero counts as a change (what gets written is what a dump
+// shows). Only the twelve numbers in use: Bullet leaves the fourth lane of each row unset.
+bool sameBits(const btTransform& a, const btTransform& b) {
+  auto same = [](const btVector3& u, const btVector3& v) { return std::memcmp(u.m_floats, v.m_floats, 3 * sizeof(btScalar)) == 0; };
+  const btMatrix3x3& ma = a.getBasis();
+  const btMatrix3x3& mb = b.getBasis();
+  return same(a.getOrigin(), b.getOrigin()) && same(ma[0], mb[0]) && same(ma[1], mb[1]) && same(ma[2], mb[2]);
+}
 
 bool finite(const btTransform& t) {
   const btVector3& o = t.getOrigin();
@@ -129,9 +139,9 @@ Physics::Impl::Impl(World& w) : world(w) {
 Physics::Impl::~Impl() {
   // Components normally leave first (the world destroys its objects before its services);
   // whatever is left must not point into a world that goes.
-  for (Rigidbody* rb : bodies) {
-    dynamics.removeRigidBody(rb->state_->body.get());
-    rb->state_->inWorld = false;
+  for (BodyEntry& e : bodies) {
+    dynamics.removeRigidBody(e.body);
+    e.state->inWorld = false;
   }
   for (Collider* c : standalone) {
     dynamics.removeRigidBody(c->state_->object.get());
@@ -314,15 +324,15 @@ void Physics::Impl::addBody(Rigidbody& rb) {
   dynamics.addRigidBody(s.body.get(), kMovingGroup, kAll);
   s.inWorld = true;
   s.slot = static_cast<std::uint32_t>(bodies.size());
-  bodies.push_back(&rb);
+  bodies.push_back({&rb, &s, &rb.transform(), s.body.get(), s.childParts.data(), static_cast<std::uint32_t>(s.childParts.size())});
 }
 
 void Physics::Impl::removeBody(Rigidbody& rb) {
   auto& s = *rb.state_;
   dynamics.removeRigidBody(s.body.get());
-  Rigidbody* last = bodies.back();
+  BodyEntry last = bodies.back();
   bodies[s.slot] = last;
-  last->state_->slot = s.slot;
+  last.state->slot = s.slot;
   bodies.pop_back();
   s.slot = phys::kNoSlot;
   s.inWorld = false;
@@ -386,7 +396,7 @@ void Physics::Impl::rebuildBody(Rigidbody& rb) {
     s.partsDirty = false;
     std::unique_ptr<btCompoundShape> compound;
     btCollisionShape* shape = nullptr;
-    s.childParts = false;
+    s.childParts.clear();
     if (s.parts.size() == 1 && &s.parts[0]->gameObject() == &rb.gameObject() &&
         s.parts[0]->shapeOffset(s.parts[0]->state_->scale) == Vec3(0.f)) {
       // The common case: one shape on the body's own object, centred on it.
@@ -401,33 +411,82 @@ void Physics::Impl::rebuildBody(Rigidbody& rb) {
         Collider& c = *s.parts[i];
         c.state_->child = static_cast<int>(i);
         c.state_->local = inv * colliderWorld(c);
-        c.state_->stamp = c.transform().changeStamp();
+        const std::uint32_t stamp = c.transform().changeStamp();
         compound->addChildShape(c.state_->local, c.state_->shape.get());
-        if (&c.gameObject() != &rb.gameObject()) s.childParts = true;
+        if (&c.gameObject() != &rb.gameObject()) s.childParts.push_back({&c.transform(), c.state_.get(), &c, stamp});
       }
       shape = compound.get();
     }
     b->setCollisionShape(shape);
     s.compound = std::move(compound);
+    s.partScales.clear();
+    for (Collider* c : s.parts) s.partScales.push_back({&c->transform(), c->state_->scale, c});
   }
   applyProps(rb);
   b->setWorldTransform(bw);
   b->setInterpolationWorldTransform(bw);
   s.stamp = rb.transform().changeStamp();
+  s.wrote = false;
   addBody(rb);
   b->activate(true);
 }
 
+namespace {
+
+// The step visits every body in the world, and what it reads of each (its state, its
+// transform, Bullet's flags) lies in scattered allocations: asking for the lines of a body
+// a few places ahead overlaps their loads instead of waiting out one miss after another.
+constexpr std::size_t kAhead = 12;
+
+void prefetchObject(const void* p, std::size_t bytes) {
+  for (std::size_t off = 0; off < bytes; off += 64) __builtin_prefetch(static_cast<const char*>(p) + off);
+}
+
+// A transform keeps its change bookkeeping (the dirty flag and the stamp) at its end: that
+// line is all that a transform nobody moved is read for.
+void prefetchStamp(const Transform* t) { __builtin_prefetch(reinterpret_cast<const char*>(t) + sizeof(Transform) - 16); }
+
+}  // namespace
+
 void Physics::Impl::syncTransforms() {
-  for (Rigidbody* rb : bodies) {
-    auto& s = *rb->state_;
-    btRigidBody* b = s.body.get();
-    const Transform& t = rb->transform();
+  // First only which bodies have anything to take over: one read of each transform's stamp,
+  // for a herd that mostly stands still. Reading a stamp only brings a placement up to date,
+  // so doing it apart from the work on the bodies changes nothing but the order of the loads.
+  touched.clear();
+  const std::size_t n = bodies.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) {
+      const BodyEntry& ahead = bodies[i + kAhead];
+      prefetchStamp(ahead.transform);
+      __builtin_prefetch(ahead.state);
+      __builtin_prefetch(ahead.childParts);
+    }
+    if (i + kAhead / 2 < n) {
+      const BodyEntry& ahead = bodies[i + kAhead / 2];
+      for (std::uint32_t k = 0; k < ahead.childCount; ++k) prefetchStamp(ahead.childParts[k].transform);
+    }
+    const BodyEntry& e = bodies[i];
+    bool changed = e.transform->changeStamp() != e.state->stamp || e.state->hasTarget;
+    for (std::uint32_t k = 0; k < e.childCount && !changed; ++k)
+      changed = e.childParts[k].transform->changeStamp() != e.childParts[k].stamp;
+    if (changed) touched.push_back(static_cast<std::uint32_t>(i));
+  }
+  for (std::size_t j = 0; j < touched.size(); ++j) {
+    if (j + 2 < touched.size()) {
+      const BodyEntry& ahead = bodies[touched[j + 2]];
+      prefetchObject(ahead.body, 6 * 64);  // its placements and flags, which a move writes
+    }
+    const BodyEntry& e = bodies[touched[j]];
+    Rigidbody* rb = e.rb;
+    auto& s = *e.state;
+    btRigidBody* b = e.body;
+    const Transform& t = *e.transform;
     std::uint32_t stamp = t.changeStamp();
     if (stamp != s.stamp) {
       // Moved by code: dynamic bodies are teleported (keeping their velocity), kinematic
       // ones jump there without sweeping what lies between.
       s.stamp = stamp;
+      s.wrote = false;
       btTransform xf = bodyWorld(*rb);
       if (!finite(xf)) {
         // Bullet's broadphase cannot hold a NaN; the body stays and writes its placement back.
@@ -439,36 +498,43 @@ void Physics::Impl::syncTransforms() {
       b->setInterpolationWorldTransform(xf);
       b->activate(true);
       // A code move may also have scaled it: parts are rebuilt at the next step.
-      for (Collider* c : s.parts)
-        if (c->transform().lossyScale() != c->state_->scale) {
-          c->state_->shapeDirty = true;
-          queue(*c);
+      for (const auto& part : s.partScales)
+        if (part.transform->lossyScale() != part.scale) {
+          part.collider->state_->shapeDirty = true;
+          queue(*part.collider);
         }
     }
     if (s.hasTarget) {
       s.hasTarget = false;
       s.targetApplied = true;
+      s.wrote = false;
       b->setWorldTransform(s.target);
       // A kinematic body keeps its old interpolation placement, from which Bullet derives
       // the velocity it pushes others with.
       if (!s.kinematic) b->setInterpolationWorldTransform(s.target);
       b->activate(true);
     }
-    if (s.childParts) {
+    if (!s.childParts.empty()) {
       btTransform inv;
-      bool haveInv = false;
-      for (Collider* c : s.parts) {
-        auto& cs = *c->state_;
-        if (&c->gameObject() == &rb->gameObject()) continue;
-        std::uint32_t cst = c->transform().changeStamp();
-        if (cst == cs.stamp) continue;
-        cs.stamp = cst;
+      bool haveInv = false, reshaped = false;
+      for (auto& part : s.childParts) {
+        auto& cs = *part.state;
+        std::uint32_t cst = part.transform->changeStamp();
+        if (cst == part.stamp) continue;
+        part.stamp = cst;
         if (!haveInv) inv = bodyWorld(*rb).inverse(), haveInv = true;
-        btTransform local = inv * colliderWorld(*c);
+        btTransform local = inv * colliderWorld(*part.collider);
         if (local == cs.local) continue;
         cs.local = local;
-        s.compound->updateChildTransform(cs.child, local, true);
+        s.compound->updateChildTransform(cs.child, local, false);
+        reshaped = true;
       }
+      // One box for the whole shape once its parts are all placed, not one per part.
+      if (reshaped) s.compound->recalculateLocalAabb();
+      // Bullet refreshes the boxes of awake bodies only: a sleeping one whose part moved
+      // (animation swinging a head) would keep its old box, and ray casts and contacts
+      // would look for the part where it was. It stays asleep; its box follows.
+      if (reshaped && !b->isActive() && b->getBroadphaseHandle()) dynamics.updateSingleAabb(b);
     }
   }
   for (Collider* c : standalone) {
@@ -497,9 +563,19 @@ void Physics::Impl::syncTransforms() {
 }
 
 void Physics::Impl::writeBack(float dt) {
-  for (Rigidbody* rb : bodies) {
-    auto& s = *rb->state_;
-    btRigidBody* b = s.body.get();
+  const std::size_t n = bodies.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) {
+      const BodyEntry& ahead = bodies[i + kAhead];
+      prefetchObject(ahead.state, sizeof(Rigidbody::State));
+      // Bullet's activation state sits after the two placements, past the first 192 bytes.
+      __builtin_prefetch(reinterpret_cast<const char*>(ahead.body) + 192);
+      __builtin_prefetch(reinterpret_cast<const char*>(ahead.body) + 256);
+    }
+    const BodyEntry& e = bodies[i];
+    Rigidbody* rb = e.rb;
+    auto& s = *e.state;
+    btRigidBody* b = e.body;
     if (s.kinematic) {
       if (!s.targetApplied) continue;
     } else {
@@ -510,7 +586,7 @@ void Physics::Impl::writeBack(float dt) {
     }
     s.targetApplied = false;
     const btTransform& xf = b->getWorldTransform();
-    Transform& t = rb->transform();
+    Transform& t = *e.transform;
     if (!finite(xf)) {
       // A blown-up simulation must not reach the transform: the body goes back to where its
       // transform is, at rest.
@@ -527,12 +603,17 @@ void Physics::Impl::writeBack(float dt) {
         t.setPositionAndRotation(Vec3(0.f), Quat());
       }
       s.stamp = t.changeStamp();
+      s.wrote = false;
       continue;
     }
+    // Bodies resting in contact often come out of a step exactly where they were: writing
+    // the same placement again would only walk the object's subtree.
+    if (s.wrote && sameBits(xf, s.written)) continue;
     t.setPositionAndRotation(toSv(xf.getOrigin()), toSv(xf.getRotation()));
+    s.written = xf;
+    s.wrote = true;
     s.stamp = t.changeStamp();
-    if (s.childParts)
-      for (Collider* c : s.parts) c->state_->stamp = c->transform().changeStamp();
+    for (auto& part : s.childParts) part.stamp = part.transform->changeStamp();
   }
 }
 

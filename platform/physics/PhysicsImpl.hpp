@@ -75,21 +75,41 @@ struct Collider::State {
 };
 
 struct Rigidbody::State {
+  // A solid part on a child object, as the step reads it: its transform and its state.
+  struct ChildPart {
+    Transform* transform;
+    Collider::State* state;
+    const Collider* collider;
+    std::uint32_t stamp;  // its transform's stamp last read
+  };
+  // Read for every body at every step, so together at the front.
+  std::uint32_t stamp = 0;
+  bool hasTarget = false;      // movePosition / moveRotation pending
   std::unique_ptr<btRigidBody> body;
   std::unique_ptr<btCompoundShape> compound;
   std::vector<Collider*> parts;  // solid parts, in child order
+  std::vector<ChildPart> childParts;  // the parts on child objects, in child order
+  // Each part's transform and the scale its shape was built for, so that a code move can
+  // tell a scale change without visiting the colliders.
+  struct PartScale {
+    const Transform* transform;
+    Vec3 scale;
+    Collider* collider;
+  };
+  std::vector<PartScale> partScales;
   bool live = false;
   bool inWorld = false;
   bool queued = false;
   bool inReshape = false;     // on Impl::reshape
   bool partsDirty = true;     // its parts changed since its shape was built
   bool kinematic = false;      // as applied
-  bool childParts = false;     // some part sits on a child object (its placement may change)
-  bool hasTarget = false;      // movePosition / moveRotation pending
   bool targetApplied = false;  // this step moved it to its target: write it back
   btTransform target = btTransform::getIdentity();
+  // What the last write-back put on the transform, while nothing else has placed the body
+  // since (`wrote`): a step that leaves the body there bit for bit has nothing to write.
+  btTransform written = btTransform::getIdentity();
+  bool wrote = false;
   std::uint32_t slot = phys::kNoSlot;
-  std::uint32_t stamp = 0;
 };
 
 struct Physics::Impl {
@@ -130,7 +150,18 @@ struct Physics::Impl {
   VehicleRaycaster vehicleRaycaster;
   Vec3 gravity{0.f, -9.81f, 0.f};
 
-  std::vector<Rigidbody*> bodies;      // in the world
+  // A body in the world with what each step reads of it, side by side: the step walks
+  // every body twice, and most of them are not moved.
+  struct BodyEntry {
+    Rigidbody* rb;
+    Rigidbody::State* state;
+    Transform* transform;
+    btRigidBody* body;
+    Rigidbody::State::ChildPart* childParts;  // the state's, fixed while the body is in the world
+    std::uint32_t childCount;
+  };
+  std::vector<BodyEntry> bodies;       // in the world
+  std::vector<std::uint32_t> touched;  // bodies whose placement or parts something changed, this step
   std::vector<Collider*> standalone;   // standalone objects in the world
   std::vector<Ref<Collider>> dirtyColliders;
   std::vector<Ref<Rigidbody>> dirtyBodies;

@@ -1,0 +1,208 @@
+// Bodies at rest sleep in the simulation: nothing wakes a body that no code moves, and a
+// sleeping body's transform is exactly what it would be awake. A code move, a push from
+// another body and a force wake it in the step they take effect.
+#include "tests/platform/physics/PhysicsFixture.hpp"
+
+#include <cstring>
+#include <functional>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/core/World.hpp"
+
+namespace sv::test {
+namespace {
+
+// An animal's shape: a capsule on the body's object, a sphere and a box on child objects.
+GameObject* animal(World& w, const std::string& name, Vec3 at) {
+  GameObject* o = w.createObject(name);
+  o->transform().setPosition(at);
+  o->transform().setEulerAngles({0.f, 30.f, 0.f});
+  auto* rb = o->addComponent<Rigidbody>();
+  rb->setMass(140.f);
+  rb->setDrag(1.f);
+  rb->setConstraints(RigidbodyConstraints::FreezeRotationX | RigidbodyConstraints::FreezeRotationZ);
+  auto* capsule = o->addComponent<CapsuleCollider>();
+  capsule->setCenter({0.f, 0.7f, 0.f});
+  GameObject* head = w.createObject("Head", &o->transform());
+  head->transform().setLocalPosition({0.f, 1.25f, 1.1f});
+  head->addComponent<SphereCollider>()->setRadius(0.2f);
+  GameObject* legs = w.createObject("Legs", &o->transform());
+  legs->transform().setLocalPosition({0.f, 0.25f, 0.f});
+  legs->addComponent<BoxCollider>()->setSize({0.3f, 0.5f, 1.2f});
+  return o;
+}
+
+GameObject* ground(World& w) {
+  GameObject* g = w.createObject("Ground");
+  g->transform().setPosition({50.f, 0.f, 50.f});
+  auto* c = g->addComponent<BoxCollider>();
+  c->setSize({100.f, 1.f, 100.f});
+  c->setCenter({0.f, -0.5f, 0.f});
+  return g;
+}
+
+// The bytes of a transform's world and local placement: equal placements are not enough,
+// a sign of zero or a last bit is what a state dump shows.
+std::vector<unsigned char> bytesOf(const Transform& t) {
+  std::vector<unsigned char> out;
+  auto add = [&](const auto& v) {
+    const auto* p = reinterpret_cast<const unsigned char*>(&v);
+    out.insert(out.end(), p, p + sizeof(v));
+  };
+  add(t.position());
+  add(t.rotation());
+  add(t.localPosition());
+  add(t.localRotation());
+  return out;
+}
+
+struct Herd {
+  World world;
+  std::vector<GameObject*> animals;
+  explicit Herd(bool neverSleep) {
+    Physics::of(world).setGravity({0.f, -9.81f, 0.f});
+    ground(world);
+    for (int i = 0; i < 4; ++i) {
+      GameObject* a = animal(world, "Animal" + std::to_string(i), {20.f + 5.f * i, 0.3f + 0.3f * i, 30.f});
+      if (neverSleep) a->getComponent<Rigidbody>()->bulletBody()->setActivationState(DISABLE_DEACTIVATION);
+      animals.push_back(a);
+    }
+  }
+  void steps(int n) {
+    for (int i = 0; i < n; ++i) world.step(0.02);
+  }
+};
+
+TEST(PhysicsSleepTest, ARestingBodySleepsAndNothingWritesOverItsTransform) {
+  Herd sleeping(false), awake(true);
+  // Bullet lets a body sleep after two seconds below its rest speeds; five are plenty to
+  // land and settle.
+  sleeping.steps(250);
+  awake.steps(250);
+  std::vector<std::vector<unsigned char>> asleep;
+  std::vector<std::uint32_t> stamps;
+  for (std::size_t i = 0; i < sleeping.animals.size(); ++i) {
+    Transform& t = sleeping.animals[i]->transform();
+    EXPECT_TRUE(sleeping.animals[i]->getComponent<Rigidbody>()->isSleeping()) << i;
+    EXPECT_FALSE(awake.animals[i]->getComponent<Rigidbody>()->isSleeping()) << i;
+    // Awake, Bullet still moves a resting body by a last bit now and then: where it sleeps
+    // is where it stands awake, to far below what anyone sees.
+    EXPECT_LT(length(t.position() - awake.animals[i]->transform().position()), 1e-5f) << i;
+    EXPECT_NEAR(t.position().y, 0.3f, 0.05f) << i;  // the capsule's foot on the ground
+    asleep.push_back(bytesOf(t));
+    for (const char* part : {"Head", "Legs"}) asleep.push_back(bytesOf(*t.find(part)));
+    stamps.push_back(t.changeStamp());
+  }
+  sleeping.steps(100);
+  for (std::size_t i = 0, k = 0; i < sleeping.animals.size(); ++i) {
+    Transform& t = sleeping.animals[i]->transform();
+    EXPECT_TRUE(sleeping.animals[i]->getComponent<Rigidbody>()->isSleeping()) << i;
+    EXPECT_EQ(t.changeStamp(), stamps[i]) << i;  // not even written with the same values
+    EXPECT_EQ(bytesOf(t), asleep[k++]) << i;
+    for (const char* part : {"Head", "Legs"}) EXPECT_EQ(bytesOf(*t.find(part)), asleep[k++]) << i << part;
+  }
+}
+
+TEST(PhysicsSleepTest, AMoveAPushOrAForceWakesASleepingBodyInTheStepItTakesEffect) {
+  struct Case {
+    const char* what;
+    std::function<void(Herd&, GameObject&)> act;
+  };
+  const Case cases[] = {
+      {"placed by code",
+       [](Herd&, GameObject& a) { a.transform().setPosition(a.transform().position() + Vec3(0.f, 0.f, 0.5f)); }},
+      {"turned by code",
+       [](Herd&, GameObject& a) {
+         a.transform().setEulerAngles({0.f, 80.f, 0.f});
+       }},
+      {"movePosition",
+       [](Herd&, GameObject& a) {
+         a.getComponent<Rigidbody>()->movePosition(a.transform().position() + Vec3(0.5f, 0.f, 0.f));
+       }},
+      {"impulse",
+       [](Herd&, GameObject& a) {
+         a.getComponent<Rigidbody>()->addForce({0.f, 0.f, 300.f}, ForceMode::Impulse);
+       }},
+      {"velocity",
+       [](Herd&, GameObject& a) {
+         a.getComponent<Rigidbody>()->setVelocity({1.f, 0.f, 0.f});
+       }},
+      {"hit by a body",
+       [](Herd& h, GameObject& a) {
+         // A heavy ball a hair from the capsule's side, rolling into it.
+         GameObject* ball = h.world.createObject("Ball");
+         ball->transform().setPosition(a.transform().position() + Vec3(-0.9f, 0.7f, 0.f));
+         auto* rb = ball->addComponent<Rigidbody>();
+         rb->setMass(500.f);
+         rb->setUseGravity(false);
+         rb->setVelocity({5.f, 0.f, 0.f});
+         ball->addComponent<SphereCollider>()->setRadius(0.35f);
+       }},
+  };
+  for (const Case& c : cases) {
+    Herd herd(false);
+    herd.steps(250);
+    GameObject& target = *herd.animals[1];
+    auto* rb = target.getComponent<Rigidbody>();
+    ASSERT_TRUE(rb->isSleeping()) << c.what;
+    const Vec3 before = target.transform().position();
+    const Quat turnedBefore = target.transform().rotation();
+    c.act(herd, target);
+    herd.steps(1);
+    EXPECT_FALSE(rb->isSleeping()) << c.what;
+    herd.steps(2);
+    EXPECT_TRUE(target.transform().position() != before || target.transform().rotation() != turnedBefore) << c.what;
+    // The others lie as they were.
+    for (GameObject* other : {herd.animals[0], herd.animals[3]})
+      EXPECT_TRUE(other->getComponent<Rigidbody>()->isSleeping()) << c.what;
+  }
+}
+
+// Kept awake, a body that does not move is not written either, until something moves it:
+// its children are not walked for nothing, and a code move is still taken over.
+TEST(PhysicsSleepTest, AnAwakeBodyThatStaysPutIsNotWrittenAgain) {
+  World world;
+  Physics::of(world).setGravity(Vec3(0.f));
+  GameObject* a = animal(world, "Floating", {10.f, 5.f, 10.f});
+  auto* rb = a->getComponent<Rigidbody>();
+  rb->bulletBody()->setActivationState(DISABLE_DEACTIVATION);
+  Transform& t = a->transform();
+  for (int i = 0; i < 3; ++i) world.step(0.02);
+  const std::uint32_t stamp = t.changeStamp();
+  const auto bytes = bytesOf(t);
+  for (int i = 0; i < 20; ++i) world.step(0.02);
+  EXPECT_FALSE(rb->isSleeping());
+  EXPECT_EQ(t.changeStamp(), stamp);
+  EXPECT_EQ(bytesOf(t), bytes);
+
+  t.setPosition({12.f, 5.f, 10.f});
+  world.step(0.02);
+  EXPECT_EQ(rb->position(), Vec3(12.f, 5.f, 10.f));
+  EXPECT_EQ(t.position(), Vec3(12.f, 5.f, 10.f));
+  rb->setVelocity({1.f, 0.f, 0.f});
+  for (int i = 0; i < 10; ++i) world.step(0.02);
+  EXPECT_GT(t.position().x, 12.15f);  // 0.2 m less its drag
+  EXPECT_LT(t.position().x, 12.2f);
+  EXPECT_EQ(t.position(), rb->position());
+}
+
+// A part that animation moves on a sleeping body is where the ray casts look for it: the
+// shot at a head that swung round hits it, asleep or not.
+TEST(PhysicsSleepTest, APartMovedOnASleepingBodyIsHitWhereItIsNow) {
+  Herd herd(false);
+  herd.steps(250);
+  GameObject& a = *herd.animals[0];
+  ASSERT_TRUE(a.getComponent<Rigidbody>()->isSleeping());
+  Transform& head = *a.transform().find("Head");
+  head.setLocalPosition({0.f, 3.f, 1.1f});  // well above the capsule, out of its old box
+  herd.steps(1);
+  const Vec3 at = head.position();
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::of(herd.world).raycast(at + Vec3(-3.f, 0.f, 0.f), vec3::right, 6.f, hit));
+  EXPECT_EQ(hit.collider, head.gameObject().getComponent<Collider>());
+  EXPECT_NEAR(hit.point.x, at.x - 0.2f, 1e-3f);
+}
+
+}  // namespace
+}  // namespace sv::test
