@@ -35,6 +35,12 @@ void TerrainMesh::describe(Describe<TerrainMesh>& d) {
       .field("material", &TerrainMesh::material_);
 }
 
+void TerrainMesh::setSize(Vec2 s) {
+  if (!std::isfinite(s.x) || !std::isfinite(s.y)) return;
+  size_ = glm::max(s, Vec2(0.01f));
+  if (!patchObjects_.empty()) build();
+}
+
 int TerrainMesh::patches() const { return std::clamp(patches_, 1, kMaxPatches); }
 
 bool TerrainMesh::valid() const { return gridOk(samplesX_, samplesZ_, heights_); }

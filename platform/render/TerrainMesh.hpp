@@ -28,6 +28,8 @@ class TerrainMesh final : public Component {
  public:
   // Extent along local x (size.x) and z (size.y), metres; each at least 0.01.
   Vec2 size() const { return size_; }
+  // Rebuilds the meshes once awake.
+  void setSize(Vec2 s);
   int samplesX() const { return samplesX_; }
   int samplesZ() const { return samplesZ_; }
   const std::vector<float>& heights() const { return heights_; }
