@@ -89,10 +89,12 @@ void GrassTufts::standAround(float x, float z) {
   // The pieces wanted now, in index order; only the band of rows and columns the circle
   // touches is looked at.
   wanted_.clear();
-  const int i0 = std::clamp(static_cast<int>(std::floor((x - reach) / w)), 0, n);
-  const int i1 = std::clamp(static_cast<int>(std::floor((x + reach) / w)), -1, n - 1);
-  const int j0 = std::clamp(static_cast<int>(std::floor((z - reach) / d)), 0, n);
-  const int j1 = std::clamp(static_cast<int>(std::floor((z + reach) / d)), -1, n - 1);
+  // Clamped as floats first: an eye far off the ground must not overflow the conversion.
+  auto cell = [](float f, float lo, float hi) { return static_cast<int>(std::clamp(std::floor(f), lo, hi)); };
+  const int i0 = cell((x - reach) / w, 0.f, static_cast<float>(n));
+  const int i1 = cell((x + reach) / w, -1.f, static_cast<float>(n - 1));
+  const int j0 = cell((z - reach) / d, 0.f, static_cast<float>(n));
+  const int j1 = cell((z + reach) / d, -1.f, static_cast<float>(n - 1));
   for (int pj = j0; pj <= j1; ++pj)
     for (int pi = i0; pi <= i1; ++pi) {
       const float nx = std::clamp(x, w * static_cast<float>(pi), w * static_cast<float>(pi + 1));

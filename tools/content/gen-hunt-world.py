@@ -41,7 +41,7 @@ SIZE = 1000.0
 SAMPLES = 101                  # height samples a side: one every 10 m
 PATCHES = 8                    # the drawn ground in 8 x 8 pieces
 TUFT_PATCHES = 32              # the grass in 32 x 32 pieces, those near the eye standing
-TUFT_RADIUS = 60.0             # grass stands this far round the eye
+TUFT_RADIUS = 40.0             # grass stands this far round the eye
 TUFT_LAYER = 9                 # the grass's renderers: the mini-map's camera leaves them out
 RELIEF = 5.0                   # metres between the lowest hollow and the highest rise, about
 FLAT_START = (80.0, 150.0)     # around the car's start: flat within the first, full relief from the second
@@ -209,7 +209,7 @@ def ground_object(old):
     return {"name": "Ground", "tag": "Terrain", "position": [0, 0, 0], "components": [
         dict({"type": "TerrainCollider"}, **field),
         dict({"type": "TerrainMesh"}, **field, patches=PATCHES, material="ground-savanna"),
-        {"type": "GrassTufts", "perPatch": TUFTS, "patches": TUFT_PATCHES, "radius": TUFT_RADIUS, "height": 0.42, "width": 0.09, "blades": 4,
+        {"type": "GrassTufts", "perPatch": TUFTS, "patches": TUFT_PATCHES, "radius": TUFT_RADIUS, "height": 0.42, "width": 0.09, "blades": 3,
          "seed": 15, "densityX": SAMPLES, "densityZ": SAMPLES, "density": density, "material": "grass-tufts", "layer": TUFT_LAYER},
     ] + keep}
 
@@ -248,8 +248,8 @@ def vary_trees(scenery, rnd):
         for comp in crown["components"]:
             if comp["type"] == "MeshRenderer":
                 comp["material"] = rnd.choice(["tree-leaves", "tree-leaves-dry", "tree-leaves-dark"])
-        # the trunk's foot a little into the ground, which may slope under it
-        on_ground(tree, -0.15)
+        # on the ground itself: the shadow under the crown lies just above it
+        on_ground(tree, 0.0)
         sx, sy, sz = crown["scale"]
         extra = [shadow(sx * 0.45)]
         if sy > 2.5:  # the tall ones get a second, higher and narrower flat layer
@@ -277,7 +277,7 @@ def bush(rnd):
         parts = [obj("Leaves", [0, r * 0.45, 0], "Sphere", mat, [r * 2, r * 1.1, r * 1.8]),
                  obj("Leaves2", [r * 0.6, r * 0.35, r * 0.3], "Sphere", mat, [r * 1.3, r * 0.8, r * 1.2]),
                  shadow(r * 1.1)]
-        return obj("Bush%d" % i, [x, height(x, z) - 0.1, z], rotation=[0, rnd.uniform(0, 360), 0], children=parts)
+        return obj("Bush%d" % i, [x, height(x, z), z], rotation=[0, rnd.uniform(0, 360), 0], children=parts)
     return make
 
 

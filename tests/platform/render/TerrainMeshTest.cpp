@@ -207,6 +207,9 @@ TEST_F(GrassTuftsTest, ClumpsStandOnTheGroundNearTheEyeOnlyTheSameEachTime) {
   }
   // The eye goes to a corner and comes back: the pieces it left were given to the ones it
   // neared, and those made again are as they were.
+  g->standAround(1e9f, -1e9f);
+  EXPECT_TRUE(standing(*g).empty()) << "an eye far off the ground has no grass round it";
+  EXPECT_EQ(g->made(), 0);
   g->standAround(5.f, 5.f);
   EXPECT_LE(standing(*g).size(), near.size());
   EXPECT_LE(g->patchObjects().size(), near.size() + 4);
