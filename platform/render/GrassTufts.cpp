@@ -59,13 +59,15 @@ float GrassTufts::densityAt(float x, float z) const {
   const Vec2 size = terrain ? glm::max(terrain->size(), Vec2(0.01f)) : Vec2(1.f);
   const float u = x / size.x, v = z / size.y;
   if (!(u >= 0.f && v >= 0.f && u <= 1.f && v <= 1.f)) return 0.f;
-  if (densityX_ < 2 || densityZ_ < 2 || density_.size() != static_cast<std::size_t>(densityX_) * static_cast<std::size_t>(densityZ_))
+  if (densityX_ < 2 || densityZ_ < 2 ||
+      density_.size() != static_cast<std::size_t>(densityX_) * static_cast<std::size_t>(densityZ_))
     return 1.f;
   const float fx = u * static_cast<float>(densityX_ - 1), fz = v * static_cast<float>(densityZ_ - 1);
   const int i = std::min(static_cast<int>(fx), densityX_ - 2), j = std::min(static_cast<int>(fz), densityZ_ - 2);
   const float a = fx - static_cast<float>(i), b = fz - static_cast<float>(j);
   auto at = [&](int ii, int jj) {
-    float d = density_[static_cast<std::size_t>(jj) * static_cast<std::size_t>(densityX_) + static_cast<std::size_t>(ii)];
+    float d =
+        density_[static_cast<std::size_t>(jj) * static_cast<std::size_t>(densityX_) + static_cast<std::size_t>(ii)];
     return std::isfinite(d) ? std::clamp(d, 0.f, 1.f) : 0.f;
   };
   return (at(i, j) * (1.f - a) + at(i + 1, j) * a) * (1.f - b) + (at(i, j + 1) * (1.f - a) + at(i + 1, j + 1) * a) * b;

@@ -69,8 +69,7 @@ float TerrainMesh::heightAt(float x, float z) const {
   int j = std::min(static_cast<int>(fz), samplesZ_ - 2);
   float u = fx - static_cast<float>(i), v = fz - static_cast<float>(j);
   // The two triangles of a cell meet along the diagonal from (i + 1, j) to (i, j + 1).
-  if (u + v <= 1.f)
-    return sample(i, j) + u * (sample(i + 1, j) - sample(i, j)) + v * (sample(i, j + 1) - sample(i, j));
+  if (u + v <= 1.f) return sample(i, j) + u * (sample(i + 1, j) - sample(i, j)) + v * (sample(i, j + 1) - sample(i, j));
   return sample(i + 1, j + 1) + (1.f - u) * (sample(i, j + 1) - sample(i + 1, j + 1)) +
          (1.f - v) * (sample(i + 1, j) - sample(i + 1, j + 1));
 }
@@ -158,7 +157,9 @@ void TerrainMesh::build() {
       mesh->setNormals(std::move(normals));
       mesh->setUv(std::move(uv));
       mesh->setIndices(std::move(indices));
-      GameObject* o = patchObjects_[static_cast<std::size_t>(pj) * static_cast<std::size_t>(px) + static_cast<std::size_t>(pi)].get();
+      GameObject* o =
+          patchObjects_[static_cast<std::size_t>(pj) * static_cast<std::size_t>(px) + static_cast<std::size_t>(pi)]
+              .get();
       o->getComponent<MeshFilter>()->mesh = std::move(mesh);
     }
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/GameObject.hpp"
+#include "platform/core/Scenes.hpp"
 #include "platform/core/World.hpp"
 #include "platform/physics/Physics.hpp"
 #include "platform/physics/RaycastHit.hpp"
@@ -18,7 +19,6 @@
 #include "platform/render/GrassTufts.hpp"
 #include "platform/render/MeshFilter.hpp"
 #include "platform/render/TerrainMesh.hpp"
-#include "platform/core/Scenes.hpp"
 #include "platform/scene/SceneFiles.hpp"
 
 namespace sv::test {
@@ -91,7 +91,8 @@ TEST_F(TerrainMeshTest, WhatIsDrawnIsTheSurfaceThePhysicsStandsOnAndItFacesUp) {
     const Mesh& m = meshOf(piece);
     triangles += m.indices().size() / 3;
     for (std::size_t k = 0; k + 2 < m.indices().size(); k += 3) {
-      const Vec3 a = m.vertices()[m.indices()[k]], b = m.vertices()[m.indices()[k + 1]], c = m.vertices()[m.indices()[k + 2]];
+      const Vec3 a = m.vertices()[m.indices()[k]], b = m.vertices()[m.indices()[k + 1]],
+                 c = m.vertices()[m.indices()[k + 2]];
       // Counter-clockwise seen from the front, in the engine's left-handed frame.
       EXPECT_GT(-glm::cross(b - a, c - a).y, 0.f) << "a triangle faces down";
     }
@@ -99,8 +100,8 @@ TEST_F(TerrainMeshTest, WhatIsDrawnIsTheSurfaceThePhysicsStandsOnAndItFacesUp) {
   EXPECT_EQ(triangles, 12u);
 
   auto& physics = world.service<Physics>();
-  for (Vec2 p : {Vec2(11.f, -4.f), Vec2(16.f, 2.f), Vec2(24.f, 1.f), Vec2(19.9f, 4.9f), Vec2(31.f, 12.f), Vec2(39.f, 14.5f),
-                 Vec2(21.f, 6.f)}) {
+  for (Vec2 p : {Vec2(11.f, -4.f), Vec2(16.f, 2.f), Vec2(24.f, 1.f), Vec2(19.9f, 4.9f), Vec2(31.f, 12.f),
+                 Vec2(39.f, 14.5f), Vec2(21.f, 6.f)}) {
     SCOPED_TRACE(testing::Message() << p.x << ", " << p.y);
     RaycastHit hit;
     ASSERT_TRUE(physics.raycast({p.x, 50.f, p.y}, {0.f, -1.f, 0.f}, 100.f, hit));
@@ -162,9 +163,10 @@ class GrassTuftsTest : public TerrainMeshTest {
         h += (h.empty() ? "" : ", ") + std::to_string(2.f * static_cast<float>(i) + std::sin(static_cast<float>(j)));
     for (float v : density) d += (d.empty() ? "" : ", ") + std::to_string(v);
     EXPECT_EQ(load(R"({"name": "Ground", "components": [{"type": "TerrainMesh", "size": [100, 100], "samplesX": 11,
-        "samplesZ": 11, "heights": [)" + h + R"(]}, {"type": "GrassTufts", "perPatch": 60, "patches": )" +
-                   std::to_string(patches) + R"(, "radius": )" + std::to_string(radius) +
-                   R"(, "densityX": 2, "densityZ": 2, "density": [)" + d + "]}]}"),
+        "samplesZ": 11, "heights": [)" +
+                   h + R"(]}, {"type": "GrassTufts", "perPatch": 60, "patches": )" + std::to_string(patches) +
+                   R"(, "radius": )" + std::to_string(radius) + R"(, "densityX": 2, "densityZ": 2, "density": [)" + d +
+                   "]}]}"),
               "");
     GameObject* o = world.find("Ground");
     terrain = o->getComponent<TerrainMesh>();
@@ -216,8 +218,10 @@ TEST_F(GrassTuftsTest, ClumpsStandOnTheGroundNearTheEyeOnlyTheSameEachTime) {
   g->standAround(50.f, 50.f);
   std::vector<std::vector<Vec3>> again;
   for (const Mesh* m : standing(*g)) again.push_back(m->vertices());
-  std::sort(first.begin(), first.end(), [](auto& a, auto& b) { return a[0].x + 1000 * a[0].z < b[0].x + 1000 * b[0].z; });
-  std::sort(again.begin(), again.end(), [](auto& a, auto& b) { return a[0].x + 1000 * a[0].z < b[0].x + 1000 * b[0].z; });
+  std::sort(first.begin(), first.end(),
+            [](auto& a, auto& b) { return a[0].x + 1000 * a[0].z < b[0].x + 1000 * b[0].z; });
+  std::sort(again.begin(), again.end(),
+            [](auto& a, auto& b) { return a[0].x + 1000 * a[0].z < b[0].x + 1000 * b[0].z; });
   EXPECT_EQ(first, again);
 }
 
