@@ -105,9 +105,10 @@ void GrassTufts::standAround(float x, float z) {
     }
   auto isWanted = [&](int p) { return std::binary_search(wanted_.begin(), wanted_.end(), p); };
 
-  // Pieces the camera left give their objects up.
+  // Pieces the camera left give their objects up (and so do those whose object someone
+  // destroyed, so that their piece is made again).
   for (std::size_t s = 0; s < slots_.size(); ++s) {
-    if (slots_[s].patch < 0 || isWanted(slots_[s].patch)) continue;
+    if (slots_[s].patch < 0 || (isWanted(slots_[s].patch) && pool_[s].get())) continue;
     slots_[s].patch = -1;
     made_ -= madeIn_[s];
     madeIn_[s] = 0;
