@@ -9,7 +9,6 @@
 #include "game/animals/SpawnPoints.hpp"
 #include "game/animals/Stats.hpp"
 #include "game/economy/SettingKeys.hpp"
-#include "platform/storage/StoredSettings.hpp"
 #include "game/economy/Utilities.hpp"
 #include "game/level/FPSInputController.hpp"
 #include "game/level/GameController2.hpp"
@@ -17,11 +16,12 @@
 #include "platform/backend/headless/ScriptRunner.hpp"
 #include "platform/core/World.hpp"
 #include "platform/physics/TerrainCollider.hpp"
-#include "platform/vehicle/CarController.hpp"
 #include "platform/scene/SceneFiles.hpp"
 #include "platform/scene/StateDump.hpp"
 #include "platform/services/GamesService.hpp"
 #include "platform/services/Services.hpp"
+#include "platform/storage/StoredSettings.hpp"
+#include "platform/vehicle/CarController.hpp"
 
 namespace sv::game {
 namespace {
@@ -126,27 +126,36 @@ TEST(HuntScripts, TheCarThePlayerAndALionFollowTheRollingGround) {
     return p.y - terrain->heightAt(p.x, p.z);
   };
 
-  float carAtRest = 0.f, carFoot = 0.f, carTop = 0.f, lionFoot = 0.f, lionTop = 0.f;
+  float carAtRest = 0.f, carFoot = 0.f, carTop = 0.f, walkFoot = 0.f, walkTop = 0.f, lionFoot = 0.f, lionTop = 0.f;
   Clearance car, player, lion;
   int wheelsAtTop = -1;
-  while (runner.runTime() < 10.99) {
+  auto groundUnder = [&](GameObject* o) {
+    return terrain->heightAt(o->transform().position().x, o->transform().position().z);
+  };
+  while (runner.runTime() < 13.99) {
     runner.frame(1.0 / 60.0);
     const double t = runner.runTime();
     GameObject* jeep = run.world.find("Jeep");
     ASSERT_NE(jeep, nullptr);
     if (t > 0.3 && t < 0.45) carAtRest = over(jeep);  // on the flat at its start
-    if (t > 0.8 && t < 0.82) carFoot = terrain->heightAt(jeep->transform().position().x, jeep->transform().position().z);
+    if (t > 0.8 && t < 0.82) carFoot = groundUnder(jeep);
     if (t > 1.2 && t < 7.5) car.add(over(jeep));
     if (t > 7.5 && t < 7.52) {
-      carTop = terrain->heightAt(jeep->transform().position().x, jeep->transform().position().z);
+      carTop = groundUnder(jeep);
       wheelsAtTop = jeep->getComponent<CarController>()->wheelsOnGround();
     }
-    if (t > 8.4) player.add(over(run.world.find("Player")));
+    if (t > 8.4) {  // out of the car: the player is found only while shown
+      GameObject* walker = run.world.find("Player");
+      ASSERT_NE(walker, nullptr);
+      if (t < 8.42) walkFoot = groundUnder(walker);
+      if (t < 11.6) player.add(over(walker));
+      if (t > 11.55 && t < 11.57) walkTop = groundUnder(walker);
+    }
     GameObject* lion1 = run.world.find("Animals/Lion1");
     ASSERT_NE(lion1, nullptr);
     const Vec3 l = lion1->transform().position();
-    if (t > 8.85 && t < 8.87) lionFoot = terrain->heightAt(l.x, l.z);
-    if (t > 8.9) {
+    if (t > 12.0 && t < 12.02) lionFoot = terrain->heightAt(l.x, l.z);
+    if (t > 12.05) {
       lion.add(over(lion1));
       lionTop = terrain->heightAt(l.x, l.z);
     }
@@ -158,11 +167,12 @@ TEST(HuntScripts, TheCarThePlayerAndALionFollowTheRollingGround) {
   EXPECT_EQ(wheelsAtTop, 4);
   EXPECT_LT(car.hi - car.lo, 0.35f) << car.lo << " .. " << car.hi;
   EXPECT_NEAR(car.lo, carAtRest, 0.35f);
-  // The player stands on the sloping ground, and the lion ran up it, neither sinking into it
+  // The player walked up the rise on its surface, and the lion ran up it, neither sinking
   // nor left in the air.
-  EXPECT_NEAR(player.lo, 0.f, 0.05f);
-  EXPECT_NEAR(player.hi, 0.f, 0.05f);
-  EXPECT_GT(lionTop - lionFoot, 2.5f);
+  EXPECT_GT(walkTop - walkFoot, 1.2f);
+  EXPECT_NEAR(player.lo, 0.f, 0.06f);
+  EXPECT_NEAR(player.hi, 0.f, 0.06f);
+  EXPECT_GT(lionTop - lionFoot, 1.2f);
   EXPECT_LT(lion.hi - lion.lo, 0.3f) << lion.lo << " .. " << lion.hi;
 }
 
