@@ -131,9 +131,9 @@ TEST_F(ContentSourceTest, ACopyOfTheShippedContentWithOneAssetChangedShowsTheCha
   world.service<SceneFiles>().setContentDir(copy);
   world.scenes().load("hunt");
   world.step(1.0 / 60.0);
-  GameObject* grass = world.find("Ground/Grass");
-  ASSERT_NE(grass, nullptr) << world.scenes().lastError();
-  EXPECT_EQ(grass->getComponent<MeshRenderer>()->sharedMaterial()->color(), Color(0.1f, 0.2f, 0.3f));
+  GameObject* ground = world.find("Ground/Patch");
+  ASSERT_NE(ground, nullptr) << world.scenes().lastError();
+  EXPECT_EQ(ground->getComponent<MeshRenderer>()->sharedMaterial()->color(), Color(0.1f, 0.2f, 0.3f));
 }
 
 TEST_F(ContentSourceTest, InstancesOfOneTemplateShareTheirClips) {
