@@ -10,6 +10,7 @@
 #include "game/animals/Stats.hpp"
 #include "platform/animation/Animation.hpp"
 #include "platform/audio/AudioSource.hpp"
+#include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/core/Register.hpp"
@@ -153,23 +154,25 @@ void Enemy2::update() {
   }
   if (body_) body_->setIsKinematic(false);
 
-  Transform& me = transform();
+  Transform& me = gameObject().transform();
   Vec3 position = me.position();
   targetPosition.y = position.y;
   const Vec3 toTarget = targetPosition - position;
   // An animal standing on its target has no direction to turn to: it keeps its heading
   // instead of being swung round to the world's forward.
-  if (sqrLength(toTarget) > 1e-10f)
-    me.setRotation(Quat::lerp(me.rotation(), Quat::lookRotation(normalized(toTarget)), 5.f * dt));
-
-  float speed = 0.f;
-  if (role_ == Role::Walk)
-    speed = walkSpeed;
-  else if (role_ == Role::Run)
-    speed = runSpeed;
-  else
+  const bool turns = sqrLength(toTarget) > 1e-10f;
+  const float speed = role_ == Role::Walk ? walkSpeed : role_ == Role::Run ? runSpeed : 0.f;
+  const bool moves = role_ == Role::Walk || role_ == Role::Run;
+  if (!turns) {
+    if (moves) me.setPosition(moveTowards(position, targetPosition, speed * dt));
     return;
-  me.setPosition(moveTowards(position, targetPosition, speed * dt));
+  }
+  const Quat turned = Quat::lerp(me.rotation(), Quat::lookRotation(normalized(toTarget)), 5.f * dt);
+  // Turn and step in one placement: the model below is invalidated once, not twice.
+  if (moves)
+    me.setPositionAndRotation(moveTowards(position, targetPosition, speed * dt), turned);
+  else
+    me.setRotation(turned);
 }
 
 void Enemy2::fixedUpdate() {

@@ -47,6 +47,7 @@ void ClipPlayer::play(std::size_t i, bool restart) {
     s.time = 0.f;
     s.finished = false;
   }
+  if (!s.enabled) ++playing_;
   s.enabled = true;
   s.weight = s.targetWeight_ = 1.f;
   s.fadeRate_ = 0.f;
@@ -67,6 +68,7 @@ void ClipPlayer::crossFade(std::size_t i, float fade, bool restart) {
     s.time = 0.f;
     s.finished = false;
   }
+  if (!s.enabled) ++playing_;
   s.enabled = true;
   s.targetWeight_ = 1.f;
   s.fadeRate_ = rate;
@@ -74,6 +76,7 @@ void ClipPlayer::crossFade(std::size_t i, float fade, bool restart) {
 
 void ClipPlayer::stop(std::size_t i) {
   ClipState& s = states_[i];
+  if (s.enabled) --playing_;
   s.enabled = false;
   s.finished = false;
   s.time = s.weight = s.targetWeight_ = s.fadeRate_ = 0.f;
@@ -81,12 +84,6 @@ void ClipPlayer::stop(std::size_t i) {
 
 void ClipPlayer::stopAll() {
   for (std::size_t i = 0; i < states_.size(); ++i) stop(i);
-}
-
-bool ClipPlayer::anyPlaying() const {
-  for (const ClipState& s : states_)
-    if (s.enabled) return true;
-  return false;
 }
 
 void ClipPlayer::bind(ClipState& s, GameObject& owner) {
@@ -221,7 +218,7 @@ void ClipPlayer::apply() {
   for (GroupBinding& g : groups_) {
     if (!g.changed) continue;
     g.changed = false;
-    if (Component* c = g.target.get()) g.group->write(*c, g.value);
+    if (Component* c = g.target.get()) g.group->write(*c, g.value, g.memo);
   }
 }
 

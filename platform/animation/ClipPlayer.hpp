@@ -67,7 +67,7 @@ class ClipPlayer {
   void crossFade(std::size_t i, float fade, bool restart = false);
   void stop(std::size_t i);
   void stopAll();
-  bool anyPlaying() const;
+  bool anyPlaying() const { return playing_ > 0; }
 
   // Advances the playing clips by dt seconds (already scaled) and applies their curves to
   // components of `owner`.
@@ -88,6 +88,7 @@ class ClipPlayer {
     Ref<Component> target;
     const PropertyGroup* group = nullptr;
     float value[PropertyGroup::kMaxChannels] = {};
+    PropertyMemo memo;
     bool changed = false;
   };
   void bind(ClipState& s, GameObject& owner);
@@ -99,6 +100,7 @@ class ClipPlayer {
   std::vector<Binding> bindings_;
   std::vector<GroupBinding> groups_;
   std::vector<std::string> warnedPaths_;  // a missing child is reported once per player
+  std::uint32_t playing_ = 0;  // states enabled: asked by the game every frame
   bool holdOnce_;
 };
 
