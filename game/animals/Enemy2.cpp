@@ -183,7 +183,7 @@ void Enemy2::fixedUpdate() {
   if (timeToCalcDistance > 0.f) return;
   timeToCalcDistance = 0.1f;
 
-  heading = transform().position() - target->position();
+  const Vec3 heading = gameObject().transform().position() - target->position();
   const float sq = sqrLength(heading);
   if (!(sq < sqrMaxRange)) return;
   HuntContext* gc = HuntContext::current();

@@ -123,6 +123,10 @@ void ClipPlayer::bind(ClipState& s, GameObject& owner) {
     }
     s.curveBindings_[k] = bindingFor(*target, property);
   }
+  // A clip binds once in the player's life: the bindings are kept at their exact size
+  // rather than with the spare room of their growth, times every animal of a herd.
+  bindings_.shrink_to_fit();
+  groups_.shrink_to_fit();
 }
 
 std::uint32_t ClipPlayer::bindingFor(Component& target, const AnimatedProperty& property) {

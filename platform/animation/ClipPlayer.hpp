@@ -56,6 +56,8 @@ class ClipPlayer {
   const std::vector<ClipState>& states() const { return states_; }
   // Adds a state, or replaces the clip of the state of the same name; returns its index.
   std::size_t add(ClipRef clip, Name name);
+  // Room for n states, so that adding them one by one leaves no spare capacity behind.
+  void reserve(std::size_t n) { states_.reserve(n); }
   // Index of the state of this name, or -1.
   int find(Name name) const;
 
