@@ -67,6 +67,10 @@ class Animation : public Behaviour {
   friend class Animations;
   // Called by the Animations service once a frame with the scaled frame time.
   void advance(float dt);
+  // The service's hints a few animations ahead of the one it advances: this object's
+  // play state (the hot line), then what that state points to.
+  void prefetchSelf() const { __builtin_prefetch(&player_); }
+  void prefetchPlay() const { player_.prefetch(); }
   int index(std::string_view name) const;  // warns once for an unknown name
   int index(Name name) const;
   void warnUnknown(std::string_view name) const;

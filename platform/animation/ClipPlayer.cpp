@@ -13,7 +13,17 @@
 namespace sv {
 namespace {
 constexpr std::uint32_t kUnbound = ~0u;
+
+// Hints only: nothing is read, so an entry or object that is gone by the time it is
+// looked up properly costs nothing but the hint.
+void prefetchEntry(ObjectId id) {
+  if (id.slot < detail::objectTable.size) __builtin_prefetch(detail::objectTable.slots + id.slot);
 }
+void prefetchObject(const void* p) {
+  __builtin_prefetch(p);
+  __builtin_prefetch(static_cast<const char*>(p) + 64);
+}
+}  // namespace
 
 std::size_t ClipPlayer::add(ClipRef clip, Name name) {
   int existing = find(name);
@@ -219,11 +229,26 @@ void ClipPlayer::apply() {
     }
     b.sum = b.weight = 0.f;
   }
+  // A model's driven parts are a dozen objects scattered over memory, each reached through
+  // its entry in the object table: asked for all at once, entries first and parts next,
+  // their misses overlap instead of coming one after the other.
+  for (const GroupBinding& g : groups_)
+    if (g.changed) prefetchEntry(g.target.id());
+  for (const GroupBinding& g : groups_)
+    if (g.changed)
+      if (const Component* c = g.target.get()) prefetchObject(c);
   for (GroupBinding& g : groups_) {
     if (!g.changed) continue;
     g.changed = false;
     if (Component* c = g.target.get()) g.group->write(*c, g.value, g.memo);
   }
+}
+
+void ClipPlayer::prefetch() const {
+  for (const auto* v : {static_cast<const void*>(states_.data()), static_cast<const void*>(bindings_.data()),
+                        static_cast<const void*>(groups_.data())})
+    if (v) __builtin_prefetch(v);
+  if (!states_.empty()) __builtin_prefetch(reinterpret_cast<const char*>(states_.data()) + 64);
 }
 
 }  // namespace sv

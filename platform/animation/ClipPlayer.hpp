@@ -74,6 +74,9 @@ class ClipPlayer {
   // Advances the playing clips by dt seconds (already scaled) and applies their curves to
   // components of `owner`.
   void advance(float dt, GameObject& owner);
+  // Asks the processor for the memory the next advance reads first (a hint, for a caller
+  // that walks many players).
+  void prefetch() const;
 
  private:
   static constexpr std::uint32_t kNoGroup = ~0u;
