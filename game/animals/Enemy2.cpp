@@ -83,6 +83,10 @@ Rigidbody* Enemy2::rigidbody() const { return rb.get(); }
 
 Animation* Enemy2::animation() const {
   if (Animation* a = anim_.get()) return a;
+  return findAnimation();
+}
+
+Animation* Enemy2::findAnimation() const {
   // Looked up on demand: the model part may be built or assigned after creation.
   Animation* found = nullptr;
   if (Transform* part = Myself.get()) found = part->gameObject().getComponent<Animation>();
@@ -130,10 +134,26 @@ bool Enemy2::drawClip() {
   return true;
 }
 
+namespace {
+// A hint: nothing is read, so an object gone by the time it is used costs nothing.
+void prefetch(const void* p) {
+  __builtin_prefetch(p);
+  __builtin_prefetch(static_cast<const char*>(p) + 64);
+}
+}  // namespace
+
 void Enemy2::update() {
-  const Time& t = time();
+  const Time& t = world().time();
   if (hp <= 0 || t.timeScale < 0.01f) return;
   const float dt = t.deltaTime;
+  // The step reads the animation, the body and the placement, three objects that live
+  // apart from this one: found and asked for together, their misses overlap.
+  Animation* const a = animation();
+  Rigidbody* const body_ = rigidbody();
+  Transform& me = gameObject().transform();
+  if (a) a->prefetchSelf();
+  if (body_) prefetch(body_);
+  prefetch(&me);
 
   if (timethink <= 0.f) {
     drawTarget();
@@ -145,16 +165,14 @@ void Enemy2::update() {
     timethink -= dt;
   }
 
-  if (Animation* a = animation(); a && !a->isPlaying()) crossFadeCurrent();
+  if (a && !a->isPlaying()) crossFadeCurrent();
 
-  Rigidbody* body_ = rigidbody();
   if (role_ == Role::Idle) {
     if (started && body_) body_->setIsKinematic(true);
     return;
   }
   if (body_) body_->setIsKinematic(false);
 
-  Transform& me = gameObject().transform();
   Vec3 position = me.position();
   targetPosition.y = position.y;
   const Vec3 toTarget = targetPosition - position;

@@ -121,6 +121,7 @@ class Enemy2 : public Behaviour {
   void setCurrent(const std::string& clip);
   void crossFadeCurrent();
   Animation* animation() const;
+  Animation* findAnimation() const;
   Rigidbody* rigidbody() const;
 
   // Bounds of random targets: the same for every animal and level (max exclusive).

@@ -101,12 +101,13 @@ class ClipPlayer {
   void apply();
   std::uint32_t bindingFor(Component& target, const AnimatedProperty& property);
 
+  // First, with the states' buffer beside it: what a game's is-playing query and an advance read first.
+  std::uint32_t playing_ = 0;  // states enabled: asked by the game every frame
+  bool holdOnce_;
   std::vector<ClipState> states_;
   std::vector<Binding> bindings_;
   std::vector<GroupBinding> groups_;
   std::vector<std::string> warnedPaths_;  // a missing child is reported once per player
-  std::uint32_t playing_ = 0;  // states enabled: asked by the game every frame
-  bool holdOnce_;
 };
 
 }  // namespace sv
