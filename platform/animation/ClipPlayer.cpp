@@ -177,6 +177,10 @@ void ClipPlayer::accumulate(ClipState& s, float time, float weight) {
 }
 
 void ClipPlayer::advance(float dt, GameObject& owner) {
+  // Nothing playing, nothing to pose: the sums are empty between frames, so the walk below
+  // would change nothing. Most of a herd stands here once an unseen animal's clip has
+  // ended (it stops thinking, so nobody starts the next one).
+  if (playing_ == 0) return;
   if (!std::isfinite(dt) || dt < 0.f) dt = 0.f;
   for (std::size_t i = 0; i < states_.size(); ++i) {
     ClipState& s = states_[i];
@@ -245,6 +249,7 @@ void ClipPlayer::apply() {
 }
 
 void ClipPlayer::prefetch() const {
+  if (playing_ == 0) return;  // its advance reads nothing more
   for (const auto* v : {static_cast<const void*>(states_.data()), static_cast<const void*>(bindings_.data()),
                         static_cast<const void*>(groups_.data())})
     if (v) __builtin_prefetch(v);
