@@ -220,6 +220,14 @@ void ClipPlayer::advance(float dt, GameObject& owner) {
 }
 
 void ClipPlayer::apply() {
+  // A model's driven parts are a dozen objects scattered over memory, each reached through
+  // its entry in the object table: asked for all at once, entries first and parts next,
+  // their misses overlap instead of coming one after the other.
+  for (const Binding& b : bindings_)
+    if (b.weight > 0.f) prefetchEntry(b.target.id());
+  for (const Binding& b : bindings_)
+    if (b.weight > 0.f)
+      if (const Component* c = b.target.get()) prefetchObject(c);
   for (Binding& b : bindings_) {
     if (b.weight > 0.f) {
       const float value = b.sum / b.weight;
@@ -233,14 +241,6 @@ void ClipPlayer::apply() {
     }
     b.sum = b.weight = 0.f;
   }
-  // A model's driven parts are a dozen objects scattered over memory, each reached through
-  // its entry in the object table: asked for all at once, entries first and parts next,
-  // their misses overlap instead of coming one after the other.
-  for (const GroupBinding& g : groups_)
-    if (g.changed) prefetchEntry(g.target.id());
-  for (const GroupBinding& g : groups_)
-    if (g.changed)
-      if (const Component* c = g.target.get()) prefetchObject(c);
   for (GroupBinding& g : groups_) {
     if (!g.changed) continue;
     g.changed = false;
