@@ -135,10 +135,11 @@ bool Enemy2::drawClip() {
 }
 
 namespace {
-// A hint: nothing is read, so an object gone by the time it is used costs nothing.
+// A hint for an object's first two cache lines: nothing is read, so an object gone by the
+// time it is used costs nothing (the address is worked out as a number for that reason).
 void prefetch(const void* p) {
   __builtin_prefetch(p);
-  __builtin_prefetch(static_cast<const char*>(p) + 64);
+  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(p) + 64));
 }
 }  // namespace
 

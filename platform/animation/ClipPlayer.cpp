@@ -19,9 +19,11 @@ constexpr std::uint32_t kUnbound = ~0u;
 void prefetchEntry(ObjectId id) {
   if (id.slot < detail::objectTable.size) __builtin_prefetch(detail::objectTable.slots + id.slot);
 }
+// The object's first two cache lines; the address is worked out as a number, since the
+// second line may lie past a small object's end.
 void prefetchObject(const void* p) {
   __builtin_prefetch(p);
-  __builtin_prefetch(static_cast<const char*>(p) + 64);
+  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(p) + 64));
 }
 }  // namespace
 
@@ -250,10 +252,9 @@ void ClipPlayer::apply() {
 
 void ClipPlayer::prefetch() const {
   if (playing_ == 0) return;  // its advance reads nothing more
-  for (const auto* v : {static_cast<const void*>(states_.data()), static_cast<const void*>(bindings_.data()),
-                        static_cast<const void*>(groups_.data())})
-    if (v) __builtin_prefetch(v);
-  if (!states_.empty()) __builtin_prefetch(reinterpret_cast<const char*>(states_.data()) + 64);
+  if (!states_.empty()) prefetchObject(states_.data());
+  if (!bindings_.empty()) __builtin_prefetch(bindings_.data());
+  if (!groups_.empty()) __builtin_prefetch(groups_.data());
 }
 
 }  // namespace sv
