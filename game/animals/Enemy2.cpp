@@ -198,7 +198,7 @@ void Enemy2::fixedUpdate() {
   if (hp <= 0) return;
   const Transform* target = playerTransform.get();
   if (!player.get() || !target) return;
-  timeToCalcDistance -= time().deltaTime;
+  timeToCalcDistance -= world().time().deltaTime;
   if (timeToCalcDistance > 0.f) return;
   timeToCalcDistance = 0.1f;
 
