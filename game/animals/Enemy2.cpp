@@ -10,6 +10,7 @@
 #include "game/animals/Stats.hpp"
 #include "platform/animation/Animation.hpp"
 #include "platform/audio/AudioSource.hpp"
+#include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/core/Register.hpp"
@@ -82,6 +83,10 @@ Rigidbody* Enemy2::rigidbody() const { return rb.get(); }
 
 Animation* Enemy2::animation() const {
   if (Animation* a = anim_.get()) return a;
+  return findAnimation();
+}
+
+Animation* Enemy2::findAnimation() const {
   // Looked up on demand: the model part may be built or assigned after creation.
   Animation* found = nullptr;
   if (Transform* part = Myself.get()) found = part->gameObject().getComponent<Animation>();
@@ -129,10 +134,27 @@ bool Enemy2::drawClip() {
   return true;
 }
 
+namespace {
+// A hint for an object's first two cache lines: nothing is read, so an object gone by the
+// time it is used costs nothing (the address is worked out as a number for that reason).
+void prefetch(const void* p) {
+  __builtin_prefetch(p);
+  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(p) + 64));
+}
+}  // namespace
+
 void Enemy2::update() {
-  const Time& t = time();
+  const Time& t = world().time();
   if (hp <= 0 || t.timeScale < 0.01f) return;
   const float dt = t.deltaTime;
+  // The step reads the animation, the body and the placement, three objects that live
+  // apart from this one: found and asked for together, their misses overlap.
+  Animation* const a = animation();
+  Rigidbody* const body_ = rigidbody();
+  Transform& me = gameObject().transform();
+  if (a) a->prefetchSelf();
+  if (body_) prefetch(body_);
+  prefetch(&me);
 
   if (timethink <= 0.f) {
     drawTarget();
@@ -144,43 +166,46 @@ void Enemy2::update() {
     timethink -= dt;
   }
 
-  if (Animation* a = animation(); a && !a->isPlaying()) crossFadeCurrent();
+  if (a && !a->isPlaying()) crossFadeCurrent();
 
-  Rigidbody* body_ = rigidbody();
   if (role_ == Role::Idle) {
     if (started && body_) body_->setIsKinematic(true);
     return;
   }
   if (body_) body_->setIsKinematic(false);
+  // The move below visits the animal's direct children to mark their placements stale: ask
+  // for them while the turn is worked out.
+  for (const Transform* c : me.children()) prefetch(c);
 
-  Transform& me = transform();
   Vec3 position = me.position();
   targetPosition.y = position.y;
   const Vec3 toTarget = targetPosition - position;
   // An animal standing on its target has no direction to turn to: it keeps its heading
   // instead of being swung round to the world's forward.
-  if (sqrLength(toTarget) > 1e-10f)
-    me.setRotation(Quat::lerp(me.rotation(), Quat::lookRotation(normalized(toTarget)), 5.f * dt));
-
-  float speed = 0.f;
-  if (role_ == Role::Walk)
-    speed = walkSpeed;
-  else if (role_ == Role::Run)
-    speed = runSpeed;
-  else
+  const bool turns = sqrLength(toTarget) > 1e-10f;
+  const float speed = role_ == Role::Walk ? walkSpeed : role_ == Role::Run ? runSpeed : 0.f;
+  const bool moves = role_ == Role::Walk || role_ == Role::Run;
+  if (!turns) {
+    if (moves) me.setPosition(moveTowards(position, targetPosition, speed * dt));
     return;
-  me.setPosition(moveTowards(position, targetPosition, speed * dt));
+  }
+  const Quat turned = Quat::lerp(me.rotation(), Quat::lookRotation(normalized(toTarget)), 5.f * dt);
+  // Turn and step in one placement: the model below is invalidated once, not twice.
+  if (moves)
+    me.setPositionAndRotation(moveTowards(position, targetPosition, speed * dt), turned);
+  else
+    me.setRotation(turned);
 }
 
 void Enemy2::fixedUpdate() {
   if (hp <= 0) return;
   const Transform* target = playerTransform.get();
   if (!player.get() || !target) return;
-  timeToCalcDistance -= time().deltaTime;
+  timeToCalcDistance -= world().time().deltaTime;
   if (timeToCalcDistance > 0.f) return;
   timeToCalcDistance = 0.1f;
 
-  heading = transform().position() - target->position();
+  const Vec3 heading = gameObject().transform().position() - target->position();
   const float sq = sqrLength(heading);
   if (!(sq < sqrMaxRange)) return;
   HuntContext* gc = HuntContext::current();

@@ -4,6 +4,7 @@
 // charges and strikes a player on foot. Bullets lower its hit points through its hit zones;
 // at zero it becomes a carcass whose body is an enlarged trigger, and the player's walking
 // into it collects it: reward, kill count, hidden, and back later far from the player.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,9 @@ class Enemy2 : public Behaviour {
   SV_COMPONENT(Enemy2, Behaviour)
 
  public:
-  // Designer fields.
+  // Designer fields. Those the per-frame step reads come first and the state it keeps
+  // follows them, so that one animal's think touches few cache lines; the names and lists,
+  // read only when the animal chooses or reacts, come after.
   Animal animal = Animal::rabbit;
   // The model part whose animation every cross-fade and the is-playing query go to.
   Ref<Transform> Myself;
@@ -45,6 +48,26 @@ class Enemy2 : public Behaviour {
   int maxRange = 20;     // units: the radius of the proximity check
   int attackRange = 0;   // units: a lion strikes within it (inclusive) instead of charging
   int moneyAward = 10000;
+
+ private:
+  // Which movement the current clip stands for; worked out when the clip changes, so the
+  // per-frame step compares no strings.
+  enum class Role : std::uint8_t { Idle, Walk, Run, Other };
+
+  // The per-frame state.
+  Role role_ = Role::Other;
+  bool panic = false;
+  bool started = false;
+  bool getAnimal = false;
+  bool charging = false;
+  float timeToCalcDistance = 0.1f;
+  float sqrMaxRange = 0.f, sqrAttackRange = 0.f;
+  Ref<Rigidbody> rb;
+  mutable Ref<Animation> anim_;  // found on first use
+  Ref<GameObject> player;
+  Ref<Transform> playerTransform;
+
+ public:
   // Clips among which each think step picks one. An empty list keeps the current clip.
   std::vector<std::string> anims;
   std::string idle1AnimName, idle2AnimName, walkAnimName, runAnimName;
@@ -87,9 +110,6 @@ class Enemy2 : public Behaviour {
  private:
   // The animal's own source for its calls (made on the first call).
   AudioSource* soundSource();
-  // Which movement the current clip stands for; worked out when the clip changes, so the
-  // per-frame step compares no strings.
-  enum class Role { Idle, Walk, Run, Other };
 
   void Panic(float _timethink);
   void Attack(float _timethink);
@@ -101,29 +121,18 @@ class Enemy2 : public Behaviour {
   void setCurrent(const std::string& clip);
   void crossFadeCurrent();
   Animation* animation() const;
+  Animation* findAnimation() const;
   Rigidbody* rigidbody() const;
 
   // Bounds of random targets: the same for every animal and level (max exclusive).
-  int minWorldX = 0, minWorldZ = 0;
-  int maxWorldX = 1000, maxWorldZ = 1000;
+  static constexpr int minWorldX = 0, minWorldZ = 0;
+  static constexpr int maxWorldX = 1000, maxWorldZ = 1000;
   std::string currentAnimation;
   Name currentName_;
-  Role role_ = Role::Other;
-  Ref<GameObject> player;
   Ref<Transform> myTransform;
-  Ref<Transform> playerTransform;
-  float sqrMaxRange = 0.f, sqrAttackRange = 0.f;
-  float timeToCalcDistance = 0.1f;
-  bool panic = false;
-  Ref<Rigidbody> rb;
-  mutable Ref<Animation> anim_;  // found on first use
-  bool started = false;
   float delay = 5.f;  // seconds of scaled time before idle phases become kinematic
-  Vec3 heading{0.f};
   std::string playerTag = "PlayerFPS";
   Name playerTagName_;
-  bool getAnimal = false;
-  bool charging = false;
   // The body's radius before death enlarged it; below 0 while the body is not enlarged.
   // Respawn puts this back rather than dividing, so an animal collected alive (never
   // enlarged) keeps its size however often it comes back.

@@ -18,12 +18,21 @@ class TypeInfo;
 
 using PropertySetter = void (*)(Component& target, float value);
 
+// What a group's writer may keep between its writes to one target (the clip player holds
+// one per target): a writer can tell from it that the value it would write is there already
+// without deriving it again. `valid` is false until the writer first fills it.
+struct PropertyMemo {
+  static constexpr int kSize = 8;
+  float value[kSize] = {};
+  bool valid = false;
+};
+
 // A value of up to kMaxChannels floats written as a whole.
 struct PropertyGroup {
   static constexpr int kMaxChannels = 4;
   int channels = 0;
-  void (*read)(const Component& target, float* out) = nullptr;    // `channels` floats
-  void (*write)(Component& target, const float* in) = nullptr;    // `channels` floats
+  void (*read)(const Component& target, float* out) = nullptr;                        // `channels` floats
+  void (*write)(Component& target, const float* in, PropertyMemo& memo) = nullptr;    // `channels` floats
 };
 
 // What a property name resolves to: a setter, or one channel of a group.

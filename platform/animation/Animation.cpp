@@ -37,6 +37,7 @@ void Animation::addClip(AnimationClip c) {
 
 void Animation::awake() {
   // Clips set as designer fields before creation get their play states here.
+  player_.reserve(std::max(player_.states().size(), clips_.size()));
   for (const ClipRef& c : clips_)
     if (c && player_.find(Name(c->name())) < 0) player_.add(c, Name(c->name()));
 }

@@ -46,6 +46,11 @@ class Animation : public Behaviour {
   bool isPlaying(Name name) const;
   // True while any clip plays (fading-out clips included).
   bool isPlaying() const { return player_.anyPlaying(); }
+  // Hints for callers that walk many animations (the service, a herd's think step): ask
+  // for this object's play state (what isPlaying() reads), or for what that state points
+  // to, a little before it is needed. They read nothing.
+  void prefetchSelf() const { __builtin_prefetch(&player_); }
+  void prefetchPlay() const { player_.prefetch(); }
 
   // Play state per clip, in the order of clips().
   const std::vector<ClipState>& states() const { return player_.states(); }

@@ -33,7 +33,14 @@ void Animations::afterRoutines(World& world) {
   const float dt = world.time().deltaTime;
   // Curves only set properties, so the lists do not change during the walk; the size is
   // read each time anyway, in case a setter ever disables something.
-  for (std::size_t i = 0; i < animations_.size(); ++i) animations_[i]->advance(dt);
+  // Each animation lives apart from the others and its state in buffers of its own: hints
+  // a few ahead let the next ones arrive while this one advances.
+  constexpr std::size_t kAheadSelf = 4, kAheadPlay = 2;
+  for (std::size_t i = 0; i < animations_.size(); ++i) {
+    if (i + kAheadSelf < animations_.size()) animations_[i + kAheadSelf]->prefetchSelf();
+    if (i + kAheadPlay < animations_.size()) animations_[i + kAheadPlay]->prefetchPlay();
+    animations_[i]->advance(dt);
+  }
   for (std::size_t i = 0; i < animators_.size(); ++i) animators_[i]->advance(dt);
 }
 

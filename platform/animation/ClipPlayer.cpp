@@ -13,7 +13,19 @@
 namespace sv {
 namespace {
 constexpr std::uint32_t kUnbound = ~0u;
+
+// Hints only: nothing is read, so an entry or object that is gone by the time it is
+// looked up properly costs nothing but the hint.
+void prefetchEntry(ObjectId id) {
+  if (id.slot < detail::objectTable.size) __builtin_prefetch(detail::objectTable.slots + id.slot);
 }
+// The object's first two cache lines; the address is worked out as a number, since the
+// second line may lie past a small object's end.
+void prefetchObject(const void* p) {
+  __builtin_prefetch(p);
+  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(p) + 64));
+}
+}  // namespace
 
 std::size_t ClipPlayer::add(ClipRef clip, Name name) {
   int existing = find(name);
@@ -47,6 +59,7 @@ void ClipPlayer::play(std::size_t i, bool restart) {
     s.time = 0.f;
     s.finished = false;
   }
+  if (!s.enabled) ++playing_;
   s.enabled = true;
   s.weight = s.targetWeight_ = 1.f;
   s.fadeRate_ = 0.f;
@@ -67,6 +80,7 @@ void ClipPlayer::crossFade(std::size_t i, float fade, bool restart) {
     s.time = 0.f;
     s.finished = false;
   }
+  if (!s.enabled) ++playing_;
   s.enabled = true;
   s.targetWeight_ = 1.f;
   s.fadeRate_ = rate;
@@ -74,6 +88,7 @@ void ClipPlayer::crossFade(std::size_t i, float fade, bool restart) {
 
 void ClipPlayer::stop(std::size_t i) {
   ClipState& s = states_[i];
+  if (s.enabled) --playing_;
   s.enabled = false;
   s.finished = false;
   s.time = s.weight = s.targetWeight_ = s.fadeRate_ = 0.f;
@@ -81,12 +96,6 @@ void ClipPlayer::stop(std::size_t i) {
 
 void ClipPlayer::stopAll() {
   for (std::size_t i = 0; i < states_.size(); ++i) stop(i);
-}
-
-bool ClipPlayer::anyPlaying() const {
-  for (const ClipState& s : states_)
-    if (s.enabled) return true;
-  return false;
 }
 
 void ClipPlayer::bind(ClipState& s, GameObject& owner) {
@@ -126,6 +135,10 @@ void ClipPlayer::bind(ClipState& s, GameObject& owner) {
     }
     s.curveBindings_[k] = bindingFor(*target, property);
   }
+  // A clip binds once in the player's life: the bindings are kept at their exact size
+  // rather than with the spare room of their growth, times every animal of a herd.
+  bindings_.shrink_to_fit();
+  groups_.shrink_to_fit();
 }
 
 std::uint32_t ClipPlayer::bindingFor(Component& target, const AnimatedProperty& property) {
@@ -166,6 +179,10 @@ void ClipPlayer::accumulate(ClipState& s, float time, float weight) {
 }
 
 void ClipPlayer::advance(float dt, GameObject& owner) {
+  // Nothing playing, nothing to pose: the sums are empty between frames, so the walk below
+  // would change nothing. Most of a herd stands here once an unseen animal's clip has
+  // ended (it stops thinking, so nobody starts the next one).
+  if (playing_ == 0) return;
   if (!std::isfinite(dt) || dt < 0.f) dt = 0.f;
   for (std::size_t i = 0; i < states_.size(); ++i) {
     ClipState& s = states_[i];
@@ -205,6 +222,14 @@ void ClipPlayer::advance(float dt, GameObject& owner) {
 }
 
 void ClipPlayer::apply() {
+  // A model's driven parts are a dozen objects scattered over memory, each reached through
+  // its entry in the object table: asked for all at once, entries first and parts next,
+  // their misses overlap instead of coming one after the other.
+  for (const Binding& b : bindings_)
+    if (b.weight > 0.f) prefetchEntry(b.target.id());
+  for (const Binding& b : bindings_)
+    if (b.weight > 0.f)
+      if (const Component* c = b.target.get()) prefetchObject(c);
   for (Binding& b : bindings_) {
     if (b.weight > 0.f) {
       const float value = b.sum / b.weight;
@@ -221,8 +246,15 @@ void ClipPlayer::apply() {
   for (GroupBinding& g : groups_) {
     if (!g.changed) continue;
     g.changed = false;
-    if (Component* c = g.target.get()) g.group->write(*c, g.value);
+    if (Component* c = g.target.get()) g.group->write(*c, g.value, g.memo);
   }
+}
+
+void ClipPlayer::prefetch() const {
+  if (playing_ == 0) return;  // its advance reads nothing more
+  if (!states_.empty()) prefetchObject(states_.data());
+  if (!bindings_.empty()) __builtin_prefetch(bindings_.data());
+  if (!groups_.empty()) __builtin_prefetch(groups_.data());
 }
 
 }  // namespace sv

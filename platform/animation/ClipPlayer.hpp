@@ -56,6 +56,8 @@ class ClipPlayer {
   const std::vector<ClipState>& states() const { return states_; }
   // Adds a state, or replaces the clip of the state of the same name; returns its index.
   std::size_t add(ClipRef clip, Name name);
+  // Room for n states, so that adding them one by one leaves no spare capacity behind.
+  void reserve(std::size_t n) { states_.reserve(n); }
   // Index of the state of this name, or -1.
   int find(Name name) const;
 
@@ -67,11 +69,14 @@ class ClipPlayer {
   void crossFade(std::size_t i, float fade, bool restart = false);
   void stop(std::size_t i);
   void stopAll();
-  bool anyPlaying() const;
+  bool anyPlaying() const { return playing_ > 0; }
 
   // Advances the playing clips by dt seconds (already scaled) and applies their curves to
   // components of `owner`.
   void advance(float dt, GameObject& owner);
+  // Asks the processor for the memory the next advance reads first (a hint, for a caller
+  // that walks many players).
+  void prefetch() const;
 
  private:
   static constexpr std::uint32_t kNoGroup = ~0u;
@@ -88,6 +93,7 @@ class ClipPlayer {
     Ref<Component> target;
     const PropertyGroup* group = nullptr;
     float value[PropertyGroup::kMaxChannels] = {};
+    PropertyMemo memo;
     bool changed = false;
   };
   void bind(ClipState& s, GameObject& owner);
@@ -95,11 +101,13 @@ class ClipPlayer {
   void apply();
   std::uint32_t bindingFor(Component& target, const AnimatedProperty& property);
 
+  // First, with the states' buffer beside it: what a game's is-playing query and an advance read first.
+  std::uint32_t playing_ = 0;  // states enabled: asked by the game every frame
+  bool holdOnce_;
   std::vector<ClipState> states_;
   std::vector<Binding> bindings_;
   std::vector<GroupBinding> groups_;
   std::vector<std::string> warnedPaths_;  // a missing child is reported once per player
-  bool holdOnce_;
 };
 
 }  // namespace sv

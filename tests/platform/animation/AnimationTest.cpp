@@ -2,7 +2,10 @@
 // time, curves, and clips configured from scene files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <functional>
+#include <vector>
 
 #include "platform/animation/Animation.hpp"
 #include "platform/animation/Animations.hpp"
@@ -53,6 +56,37 @@ TEST_F(AnimationTest, IsPlayingFollowsClipLengthAndWrapMode) {
     EXPECT_EQ(anim->isPlaying(c.clip), c.playingAfterEnd);
     EXPECT_EQ(anim->isPlaying(), c.playingAfterEnd);
     EXPECT_FLOAT_EQ(anim->state(c.clip)->time, c.timeAfterEnd);
+  }
+}
+
+TEST_F(AnimationTest, AnyClipPlayingFollowsEveryWayClipsStartAndStop) {
+  // The answer is kept rather than searched for, so every path that starts or stops a clip
+  // must keep it: a start of a clip that is already playing counts once, a fade-out stops.
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    bool playing;
+  };
+  const std::vector<Step> steps = {
+      {"play", [&] { anim->play("walk"); }, true},
+      {"a cross-fade to a once clip", [&] { anim->crossFade("strike"); }, true},
+      {"the fade-out and the clip's end", [&] { frames(40); }, false},
+      {"two cross-fades to one clip", [&] { anim->crossFade("death"), anim->crossFade("death"); }, true},
+      {"its stop", [&] { anim->stop("death"); }, false},
+      {"a play over a play of its layer", [&] { anim->play("idle"), anim->play("walk"); }, true},
+      {"a clip replaced while it plays", [&] { anim->addClip(AnimationClip("walk", 0.25f, WrapMode::Loop)); }, true},
+      {"the replaced clip's stop", [&] { anim->stop("walk"); }, false},
+      {"clips on two layers", [&] { anim->setLayer("idle", 1), anim->play("idle"), anim->play("walk"); }, true},
+      {"one of them stopped", [&] { anim->stop("walk"); }, true},
+      {"a stop of a clip that is not playing", [&] { anim->stop("strike"), anim->stop("walk"); }, true},
+      {"all stopped", [&] { anim->stop(); }, false},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    const bool any = std::any_of(anim->states().begin(), anim->states().end(), [](const ClipState& s) { return s.enabled; });
+    EXPECT_EQ(anim->isPlaying(), step.playing);
+    EXPECT_EQ(anim->isPlaying(), any);
   }
 }
 
