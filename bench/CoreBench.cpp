@@ -37,6 +37,14 @@ class Mover : public Behaviour {
   static void describe(Describe<Mover>& d) { d.method("Ping", &Mover::Ping); }
 };
 
+// A second implementation of the virtual call: with only one in sight, the compiler may
+// compare the target and inline its body, and the baseline would no longer be a call.
+class LoudMover : public Mover {
+  SV_COMPONENT(LoudMover, Mover)
+ public:
+  void ping() override { pings += 2; }
+};
+
 class Ticker : public Behaviour {
   SV_COMPONENT(Ticker, Behaviour)
  public:
@@ -65,6 +73,7 @@ class Waiter : public Behaviour {
 };
 
 SV_REGISTER_COMPONENT(Mover)
+SV_REGISTER_COMPONENT(LoudMover)
 SV_REGISTER_COMPONENT(Ticker)
 SV_REGISTER_COMPONENT(Waiter)
 
@@ -116,6 +125,9 @@ void BM_FrameUpdate(benchmark::State& state) {
   benchmark::DoNotOptimize(movers.back()->walk.position);
 }
 
+// A message by name to each object, one send at a time and as one send to the whole list,
+// against a virtual call to each and against the same body inlined (no call at all, what a
+// compiler makes of a virtual call it can see through).
 void BM_MessageByName(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   World world;
@@ -123,22 +135,34 @@ void BM_MessageByName(benchmark::State& state) {
   std::vector<GameObject*> objects;
   for (Mover* m : movers) objects.push_back(&m->gameObject());
   const Name ping("Ping");
-  double bestEngine = 1e9, bestPlain = 1e9;
+  double bestEngine = 1e9, bestMany = 1e9, bestVirtual = 1e9, bestInline = 1e9;
   for (auto _ : state) {
     double e = seconds([&] {
       for (GameObject* o : objects) world.sendMessage(*o, ping);
     });
-    double p = seconds([&] {
+    double many = seconds([&] { world.sendMessage(objects, ping); });
+    double v = seconds([&] {
       for (Mover* m : movers) m->ping();
       benchmark::ClobberMemory();
     });
+    double in = seconds([&] {
+      for (Mover* m : movers) m->Ping();
+      benchmark::ClobberMemory();
+    });
     bestEngine = std::min(bestEngine, e);
-    bestPlain = std::min(bestPlain, p);
+    bestMany = std::min(bestMany, many);
+    bestVirtual = std::min(bestVirtual, v);
+    bestInline = std::min(bestInline, in);
     state.SetIterationTime(e);
   }
   state.counters["engine_us"] = bestEngine * 1e6;
-  state.counters["virtual_us"] = bestPlain * 1e6;
-  state.counters["ratio"] = bestEngine / bestPlain;
+  state.counters["many_us"] = bestMany * 1e6;
+  state.counters["virtual_us"] = bestVirtual * 1e6;
+  state.counters["inlined_us"] = bestInline * 1e6;
+  state.counters["ratio"] = bestEngine / bestVirtual;
+  state.counters["many_ratio"] = bestMany / bestVirtual;
+  state.counters["inlined_ratio"] = bestEngine / bestInline;
+  benchmark::DoNotOptimize(movers.back()->pings);
 }
 
 void BM_RoutineWait(benchmark::State& state) {

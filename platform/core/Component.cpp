@@ -23,6 +23,7 @@ Transform& Component::transform() const { return gameObject_->transform(); }
 void Behaviour::setEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
+  activeAndEnabled_ = on && gameObject().activeInHierarchy();
   if (!isAwake() || !gameObject().activeInHierarchy()) return;
   if (on)
     world().enableComponent(*this);
@@ -30,7 +31,6 @@ void Behaviour::setEnabled(bool on) {
     world().disableComponent(*this);
 }
 
-bool Behaviour::isActiveAndEnabled() const { return enabled_ && gameObject().activeInHierarchy(); }
 
 TaskId Behaviour::startCoroutine(Routine routine) {
   if (!gameObject().activeInHierarchy()) {

@@ -85,7 +85,7 @@ class Behaviour : public Component {
   bool enabled() const { return enabled_; }
   void setEnabled(bool on);
   // Enabled, and its object active in the hierarchy.
-  bool isActiveAndEnabled() const;
+  bool isActiveAndEnabled() const { return activeAndEnabled_; }
   bool hasStarted() const { return started_; }
 
   virtual void start() {}
@@ -129,11 +129,15 @@ class Behaviour : public Component {
 
  private:
   friend class World;
+  friend class GameObject;
   friend class Scheduler;
   friend struct detail::Registrar;
   bool enabled_ = true;
   bool started_ = false;
   bool startQueued_ = false;
+  // enabled_ and the object's activeInHierarchy, kept by the world whenever either changes,
+  // so that the question, asked all over every frame, reads no other memory.
+  bool activeAndEnabled_ = false;
   std::uint32_t listSlot_[static_cast<int>(UpdateList::Count)] = {~0u, ~0u, ~0u, ~0u};
   std::vector<std::uint32_t> tasks_;  // scheduler slots of this behaviour's routines and calls
 };

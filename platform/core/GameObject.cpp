@@ -45,8 +45,12 @@ Component* GameObject::addComponent(const TypeInfo& type) {
   }
   Component* c = world_->newComponent(*this, type);
   components_.push_back(c);
+  if (type.isBehaviour) {
+    auto& b = static_cast<Behaviour&>(*c);
+    b.activeAndEnabled_ = b.enabled_ && activeInHierarchy_;
+  }
   if (activeInHierarchy_) {
-    c->awake_ = true;
+    markAwake(components_.size() - 1);
     if (type.hooks & kHookVisibility) world_->hierarchyChanged();
     c->awake();
     if (activeInHierarchy_) world_->enableComponent(*c);

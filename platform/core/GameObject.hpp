@@ -102,6 +102,12 @@ class GameObject final : public Object {
     for (Transform* c : transform_.children()) c->gameObject().collectInChildren<T>(out, includeInactive);
   }
   void parentActiveChanged();
+  // Component i wakes up: awake is called next; messages reach it from now on.
+  void markAwake(std::size_t i) {
+    Component* c = components_[i];
+    c->awake_ = true;
+    components_.setKey(i, ComponentList::keyOf(c->type_->index));
+  }
 
   // First, beside the object's header: a message by name reads it before anything else.
   ComponentList components_;

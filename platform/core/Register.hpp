@@ -186,6 +186,10 @@ class Describe {
     using Fn = void (U::*)();
     MessageEntry& m = entry(name, MessageEntry::Kind::Method, "nothing");
     storeMethod(m, fn);
+    // Through T, which holds both the method and its Component base (a method of a base
+    // that is not a component itself keeps to the invoker).
+    if constexpr (std::is_base_of_v<Component, U>)
+      m.plain = static_cast<void (Component::*)()>(static_cast<void (T::*)()>(fn));
     m.invoker = [](const MessageEntry& e, Component* c, const Value&, std::string*) {
       (static_cast<T*>(c)->*loadMethod<Fn>(e))();
       return true;
@@ -265,6 +269,7 @@ class Describe {
 
   MessageEntry& entry(const char* name, MessageEntry::Kind kind, const char* argType) {
     Name n(name);
+    detail::forgetMessageRows();
     if (type_.messages.size() <= n.id()) type_.messages.resize(n.id() + 1);
     MessageEntry& m = type_.messages[n.id()];
     m = MessageEntry{};

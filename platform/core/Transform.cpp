@@ -7,35 +7,26 @@
 
 namespace sv {
 
-const Transform::Cached& Transform::cache() const {
-  if (dirty_) {
-    if (parent_) {
-      const Cached& p = parent_->cache();
-      cached_.position = p.position + p.rotation * (p.scale * localPosition_);
-      cached_.rotation = (p.rotation * localRotation_).normalized();
-      cached_.scale = p.scale * localScale_;
-    } else {
-      cached_ = {localPosition_, localRotation_, localScale_};
-    }
-    dirty_ = false;
+void Transform::refresh() const {
+  if (parent_) {
+    const Cached& p = parent_->cache();
+    cached_.position = p.position + p.rotation * (p.scale * localPosition_);
+    cached_.rotation = (p.rotation * localRotation_).normalized();
+    cached_.scale = p.scale * localScale_;
+  } else {
+    cached_ = {localPosition_, localRotation_, localScale_};
   }
-  return cached_;
+  dirty_ = false;
 }
 
-void Transform::invalidate() {
+void Transform::invalidateTree() {
   // A dirty transform has dirty descendants (reading a child's placement cleans its
   // ancestors first, never the reverse), and a dirty transform's stamp has not been read
   // since it went dirty (reading the stamp cleans it): a second move before anyone looks
   // needs no walk, and every stamp an observer kept has moved on already.
-  if (dirty_) return;
   dirty_ = true;
   ++stamp_;
   for (Transform* c : children_) c->invalidate();
-}
-
-std::uint32_t Transform::changeStamp() const {
-  cache();
-  return stamp_;
 }
 
 void Transform::setLocalPosition(Vec3 p) {

@@ -70,7 +70,10 @@ class Transform final : public Component {
   // Differs from any value read before whenever the world placement of this transform has
   // changed since (its own or an ancestor's move); physics uses it to tell code moves from
   // its own writes. Several moves between two reads may advance it once.
-  std::uint32_t changeStamp() const;
+  std::uint32_t changeStamp() const {
+    cache();
+    return stamp_;
+  }
 
  private:
   friend class World;
@@ -81,8 +84,17 @@ class Transform final : public Component {
     Quat rotation;
     Vec3 scale{1.f};
   };
-  const Cached& cache() const;
-  void invalidate();
+  // Inline for the common cases (placement up to date; subtree dirty already), which are
+  // most of the calls a frame makes; the work itself is out of line.
+  const Cached& cache() const {
+    if (dirty_) refresh();
+    return cached_;
+  }
+  void refresh() const;
+  void invalidate() {
+    if (!dirty_) invalidateTree();
+  }
+  void invalidateTree();
   void placeLocalPosition(Vec3 p);
   void placeLocalRotation(Quat r);
 

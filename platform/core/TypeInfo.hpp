@@ -56,6 +56,9 @@ struct MessageEntry {
   // are the hottest by-name path, and this saves an indirection per call.
   using Invoker = bool (*)(const MessageEntry&, Component*, const Value&, std::string* why);
   Invoker invoker = nullptr;
+  // A method that takes nothing, as a member of Component: a message calls it at once,
+  // without the invoker (any argument sent is ignored, as the invoker would).
+  void (Component::*plain)() = nullptr;
   alignas(std::max_align_t) unsigned char method[2 * sizeof(void*)] = {};
   bool call(Component* c, const Value& v, std::string* why) const { return invoker(*this, c, v, why); }
   // Builds the routine; false (with a reason) when the argument does not fit.
@@ -96,6 +99,35 @@ class TypeInfo {
   bool isA(const TypeInfo& other) const;
   bool isAbstract() const { return construct == nullptr; }
 };
+
+namespace detail {
+// For one message name, the handler of every registered type (nullptr where the type has
+// none): built the first time the name is sent and kept until a type is
+// registered or described again, so that a send looks each component's handler up with one
+// indexed load.
+struct MessageHandler {
+  void (Component::*plain)() = nullptr;  // the entry's, copied here to save a load per call
+  const MessageEntry* entry = nullptr;
+};
+struct MessageRow {
+  // By message key (ComponentList): entry 0 (not awake) is empty, entry i+1 is type i's.
+  const MessageHandler* handlers = nullptr;
+  std::uint32_t types = 0;  // how many types the row covers
+  std::uint32_t first = 1;  // 0 when the transform (always an object's first component) hears it
+};
+struct MessageRowsView {
+  const MessageRow* rows = nullptr;
+  std::uint32_t size = 0;
+};
+extern MessageRowsView messageRows;
+const MessageRow& buildMessageRow(Name name);
+void forgetMessageRows();
+
+inline const MessageRow& messageRow(Name name) {
+  if (name.id() < messageRows.size && messageRows.rows[name.id()].handlers) return messageRows.rows[name.id()];
+  return buildMessageRow(name);
+}
+}  // namespace detail
 
 class TypeRegistry {
  public:

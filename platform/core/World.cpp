@@ -75,7 +75,15 @@ struct World::TypeState {
   std::size_t instanceHoles = 0;
 };
 
-World::World() : content_(std::make_unique<Content>()) {}
+const Value World::kNothing;
+
+World::World() : content_(std::make_unique<Content>()), objectPool_(std::make_unique<Pool>()) {
+  // Objects sit in creation order on cache-line boundaries: a message reads an object's
+  // first line only (its component list), and walking many objects walks memory in order.
+  constexpr std::size_t kLine = 64;
+  objectPool_->align = std::max<std::size_t>(alignof(GameObject), kLine);
+  objectPool_->stride = (sizeof(GameObject) + kLine - 1) / kLine * kLine;
+}
 
 World::~World() {
   // Objects go first, while the services they unregister from still exist.
@@ -132,7 +140,7 @@ void World::freeComponent(Component* c) {
 // Objects
 
 GameObject* World::createObject(std::string name, Transform* parent) {
-  auto* o = new GameObject(*this, std::move(name));
+  auto* o = ::new (objectPool_->allocate()) GameObject(*this, std::move(name));
   ++objectCount_;
   o->transform_.parent_ = parent;
   if (parent) {
@@ -190,13 +198,18 @@ void World::refreshActive(GameObject& o, bool parentActive) {
   bool now = parentActive && o.activeSelf_ && o.joined_ && !o.destroyingNow_;
   if (now == o.activeInHierarchy_) return;
   o.activeInHierarchy_ = now;
+  for (Component* c : o.components_)
+    if (c->type_->isBehaviour) {
+      auto& b = static_cast<Behaviour&>(*c);
+      b.activeAndEnabled_ = b.enabled_ && now;
+    }
   if (now) {
     // Components may be added by awake or onEnable; those run their own.
     for (std::size_t i = 0; i < o.components_.size() && o.activeInHierarchy_; ++i) {
       Component* c = o.components_[i];
       if (c->destroying_ && c->awake_) continue;
       if (!c->awake_) {
-        c->awake_ = true;
+        o.markAwake(i);
         if (c->type().hooks & kHookVisibility) ++hierarchyVersion_;
         c->awake();
         if (!o.activeInHierarchy_) break;
@@ -319,7 +332,8 @@ void World::destroyTree(GameObject& o) {
     if (auto it = std::find(v.begin(), v.end(), &o); it != v.end()) v.erase(it);
   }
   --objectCount_;
-  delete &o;
+  o.~GameObject();
+  objectPool_->release(&o);
 }
 
 void World::destroyImmediate(Component* component) {
@@ -551,23 +565,34 @@ bool World::callMethod(Component& target, Name name, const Value& arg) {
   return true;
 }
 
-bool World::sendMessage(GameObject& target, Name name, const Value& arg) {
-  if (name.empty()) return false;
-  bool any = false;
-  // The transform always comes first, and its type hears no message unless it says so:
-  // asking its type spares reading the transform itself.
-  static const TypeInfo& kTransform = Transform::staticType();
-  // A handler may add or remove components of the object: walk by index. (Destroying the
-  // object itself at once from its own handler is not allowed; destroy() is.)
-  for (std::size_t i = kTransform.message(name) ? 0 : 1; i < target.components_.size(); ++i) {
-    Component* c = target.components_[i];
-    const MessageEntry* m = c->type_->message(name);
-    if (!m || !c->awake_) continue;
-    any = true;
-    if (m->kind == MessageEntry::Kind::Method && m->call(c, arg, nullptr)) continue;
-    callMethod(*c, name, arg);  // routines, and the slow path that explains a refused argument
+std::size_t World::sendMessage(std::span<GameObject* const> targets, Name name, const Value& arg) {
+  if (name.empty()) return 0;
+  const detail::MessageRow row = detail::messageRow(name);
+  // Each object's first line (its component keys) is asked for a few objects ahead, so that
+  // the walk does not wait on one object after another.
+  constexpr std::size_t kAhead = 8;
+  const std::size_t n = targets.size();
+  for (std::size_t i = 0; i < n && i < kAhead; ++i)
+    if (targets[i]) __builtin_prefetch(targets[i]);
+  std::size_t heard = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n && targets[i + kAhead]) __builtin_prefetch(targets[i + kAhead]);
+    if (GameObject* o = targets[i]; o && deliver(*o, row, name, arg)) ++heard;
   }
-  return any;
+  return heard;
+}
+
+bool World::sendSlow(Component& c, const MessageEntry& m, Name name, const Value& arg) {
+  // Routines have no invoker: they, and a refused argument, take the slow path.
+  if (m.plain)
+    (c.*m.plain)();
+  else if (!m.invoker || !m.invoker(m, &c, arg, nullptr))
+    callMethod(c, name, arg);
+  return true;
+}
+
+const MessageEntry* World::uncoveredHandler(const Component& c, Name name) {
+  return c.awake_ ? c.type_->message(name) : nullptr;
 }
 
 // ------------------------------------------------------------------------------------------

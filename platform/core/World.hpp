@@ -23,6 +23,7 @@
 // appeared in this world), and within a class in the order they were enabled.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -97,10 +98,17 @@ class World {
   // ---- messages by name
   // Calls the method (or starts the routine) of this name on every awake component of the
   // object that has one, enabled or not; true when at least one had it.
-  bool sendMessage(GameObject& target, Name name, const Value& arg = {});
+  bool sendMessage(GameObject& target, Name name, const Value& arg = kNothing);
   bool sendMessage(GameObject& target, std::string_view name, const Value& arg = {}) {
     return sendMessage(target, Name::find(name), arg);
   }
+  // The argument of a message sent without one (a shared empty value rather than a
+  // temporary made and destroyed at every send).
+  static const Value kNothing;
+  // The same message to each object in turn (null entries skipped), as if sent to each one
+  // by one; the name's handlers are looked up once and the next objects are fetched ahead.
+  // How many of them had a component that heard it.
+  std::size_t sendMessage(std::span<GameObject* const> targets, Name name, const Value& arg = kNothing);
   // The same on one component only.
   bool callMethod(Component& target, Name name, const Value& arg = {});
 
@@ -160,6 +168,10 @@ class World {
 
   TypeState& typeState(const TypeInfo& type);
   void addService(std::type_index key, std::unique_ptr<System> s);
+  // A message to one object by its name's row of handlers.
+  bool deliver(GameObject& target, const detail::MessageRow& row, Name name, const Value& arg);
+  bool sendSlow(Component& c, const MessageEntry& m, Name name, const Value& arg);
+  static const MessageEntry* uncoveredHandler(const Component& c, Name name);
   void refreshActive(GameObject& object, bool parentActive);
   void enableComponent(Component& c);
   void disableComponent(Component& c);
@@ -186,6 +198,7 @@ class World {
   Scenes scenes_;
   std::unique_ptr<Content> content_;
 
+  std::unique_ptr<Pool> objectPool_;
   std::vector<std::unique_ptr<TypeState>> types_;  // by type index
   std::vector<TypeState*> typeOrder_;               // by first appearance
   std::vector<Transform*> roots_;                   // may hold nullptr until compacted
@@ -206,5 +219,42 @@ class World {
   std::vector<System*> serviceOrder_;
   bool serviceOrderDirty_ = false;
 };
+
+// Inline: a message to an object is a loop over its component keys and one call per
+// component that hears it, which is about all a caller sending to many can afford.
+inline bool World::sendMessage(GameObject& target, Name name, const Value& arg) {
+  if (name.empty()) return false;
+  // Kept in locals: a handler may send a name never sent before, which adds a row (the
+  // arrays themselves stay put).
+  const detail::MessageRow row = detail::messageRow(name);
+  return deliver(target, row, name, arg);
+}
+
+inline bool World::deliver(GameObject& target, const detail::MessageRow& row, Name name, const Value& arg) {
+  const detail::MessageHandler* handlers = row.handlers;
+  const std::uint32_t keys = row.types;
+  bool any = false;
+  // The transform always comes first, and its type hears no message unless it says so. A
+  // handler may add or remove components of the object: walk by index. (Destroying the
+  // object itself at once from its own handler is not allowed; destroy() is.)
+  const ComponentList& cs = target.components_;
+  for (std::size_t i = row.first; i < cs.size(); ++i) {
+    const std::uint32_t key = cs.key(i);
+    // handlers[0], a component not awake yet, is empty; a key past the row is a type the
+    // row does not cover.
+    if (key > keys) {
+      if (const MessageEntry* m = uncoveredHandler(*cs[i], name)) any = sendSlow(*cs[i], *m, name, arg);
+      continue;
+    }
+    const detail::MessageHandler& h = handlers[key];
+    if (h.plain) {
+      any = true;
+      (cs[i]->*h.plain)();
+    } else if (h.entry) {
+      any = sendSlow(*cs[i], *h.entry, name, arg);
+    }
+  }
+  return any;
+}
 
 }  // namespace sv
