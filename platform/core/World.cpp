@@ -8,6 +8,24 @@
 #include "platform/core/Content.hpp"
 #include "platform/core/Log.hpp"
 
+// Under the address sanitizer a freed slot is marked unusable until it is handed out again,
+// so that a use after destruction is reported rather than landing on the slot's next tenant.
+#if defined(__SANITIZE_ADDRESS__)
+#define SV_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SV_ASAN 1
+#endif
+#endif
+#ifdef SV_ASAN
+#include <sanitizer/asan_interface.h>
+#define SV_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define SV_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define SV_POISON(p, n) ((void)(p), (void)(n))
+#define SV_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace sv {
 
 namespace {
@@ -38,7 +56,11 @@ struct World::Pool {
   static constexpr std::size_t kPerChunk = 256;
   struct ChunkDeleter {
     std::size_t align;
-    void operator()(std::byte* p) const { ::operator delete[](p, std::align_val_t(align)); }
+    std::size_t bytes;
+    void operator()(std::byte* p) const {
+      SV_UNPOISON(p, bytes);
+      ::operator delete[](p, std::align_val_t(align));
+    }
   };
   std::vector<std::unique_ptr<std::byte[], ChunkDeleter>> chunks;
   std::size_t usedInLast = kPerChunk;
@@ -48,16 +70,20 @@ struct World::Pool {
     if (!freeSlots.empty()) {
       void* p = freeSlots.back();
       freeSlots.pop_back();
+      SV_UNPOISON(p, stride);
       return p;
     }
     if (usedInLast == kPerChunk) {
-      auto* mem = static_cast<std::byte*>(::operator new[](stride * kPerChunk, std::align_val_t(align)));
-      chunks.emplace_back(mem, ChunkDeleter{align});
+      auto* mem = static_cast<std::byte*>(::operator new[](stride* kPerChunk, std::align_val_t(align)));
+      chunks.emplace_back(mem, ChunkDeleter{align, stride * kPerChunk});
       usedInLast = 0;
     }
     return chunks.back().get() + stride * usedInLast++;
   }
-  void release(void* p) { freeSlots.push_back(p); }
+  void release(void* p) {
+    SV_POISON(p, stride);
+    freeSlots.push_back(p);
+  }
 };
 
 struct World::TypeState {
