@@ -61,27 +61,26 @@ bool same(const float* a, const float* b, int n) {
 // Degrees, as the transform gives them; written back as one rotation. The memo keeps the
 // angles last written and the rotation they gave: the same angles over a rotation nobody
 // has changed since are no change, and need no trigonometry to say so.
-const PropertyGroup kLocalEulerAngles{3,
-                                      [](const Component& c, float* out) {
-                                        const Vec3 e = static_cast<const Transform&>(c).localEulerAngles();
-                                        out[0] = e.x, out[1] = e.y, out[2] = e.z;
-                                      },
-                                      [](Component& c, const float* in, PropertyMemo& memo) {
-                                        auto& t = static_cast<Transform&>(c);
-                                        const Quat now = t.localRotation();
-                                        float* held = memo.value + 3;  // w, x, y, z
-                                        if (memo.valid && same(in, memo.value, 3) &&
-                                            same(now, Quat(held[0], held[1], held[2], held[3])))
-                                          return;
-                                        // setLocalRotation keeps the normalised rotation: the same one means no change.
-                                        const Quat q = Quat::euler(Vec3(in[0], in[1], in[2]));
-                                        const Quat n = q.normalized();
-                                        memo.value[0] = in[0], memo.value[1] = in[1], memo.value[2] = in[2];
-                                        held[0] = n.w(), held[1] = n.x(), held[2] = n.y(), held[3] = n.z();
-                                        memo.valid = true;
-                                        if (same(n, now)) return;
-                                        t.setLocalRotation(q);
-                                      }};
+const PropertyGroup kLocalEulerAngles{
+    3,
+    [](const Component& c, float* out) {
+      const Vec3 e = static_cast<const Transform&>(c).localEulerAngles();
+      out[0] = e.x, out[1] = e.y, out[2] = e.z;
+    },
+    [](Component& c, const float* in, PropertyMemo& memo) {
+      auto& t = static_cast<Transform&>(c);
+      const Quat now = t.localRotation();
+      float* held = memo.value + 3;  // w, x, y, z
+      if (memo.valid && same(in, memo.value, 3) && same(now, Quat(held[0], held[1], held[2], held[3]))) return;
+      // setLocalRotation keeps the normalised rotation: the same one means no change.
+      const Quat q = Quat::euler(Vec3(in[0], in[1], in[2]));
+      const Quat n = q.normalized();
+      memo.value[0] = in[0], memo.value[1] = in[1], memo.value[2] = in[2];
+      held[0] = n.w(), held[1] = n.x(), held[2] = n.y(), held[3] = n.z();
+      memo.valid = true;
+      if (same(n, now)) return;
+      t.setLocalRotation(q);
+    }};
 
 // The transform is core's; its properties are registered here, where curves are.
 [[maybe_unused]] const bool transformProperties = [] {

@@ -31,7 +31,6 @@ void Behaviour::setEnabled(bool on) {
     world().disableComponent(*this);
 }
 
-
 TaskId Behaviour::startCoroutine(Routine routine) {
   if (!gameObject().activeInHierarchy()) {
     Log::write(LogLevel::Warning, "core", "routine not started: " + World::pathOf(gameObject()) + " is inactive");
