@@ -12,6 +12,7 @@
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/core/Prefetch.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/core/Register.hpp"
 #include "platform/core/World.hpp"
@@ -134,15 +135,6 @@ bool Enemy2::drawClip() {
   return true;
 }
 
-namespace {
-// A hint for an object's first two cache lines: nothing is read, so an object gone by the
-// time it is used costs nothing (the address is worked out as a number for that reason).
-void prefetch(const void* p) {
-  __builtin_prefetch(p);
-  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(p) + 64));
-}
-}  // namespace
-
 void Enemy2::update() {
   const Time& t = world().time();
   if (hp <= 0 || t.timeScale < 0.01f) return;
@@ -153,8 +145,8 @@ void Enemy2::update() {
   Rigidbody* const body_ = rigidbody();
   Transform& me = gameObject().transform();
   if (a) a->prefetchSelf();
-  if (body_) prefetch(body_);
-  prefetch(&me);
+  if (body_) prefetchLines(body_);
+  prefetchLines(&me);
 
   if (timethink <= 0.f) {
     drawTarget();
@@ -175,7 +167,7 @@ void Enemy2::update() {
   if (body_) body_->setIsKinematic(false);
   // The move below visits the animal's direct children to mark their placements stale: ask
   // for them while the turn is worked out.
-  for (const Transform* c : me.children()) prefetch(c);
+  for (const Transform* c : me.children()) prefetchLines(c);
 
   Vec3 position = me.position();
   targetPosition.y = position.y;
@@ -278,7 +270,8 @@ void Enemy2::ApplyDamage(int damage, Vec3 /*velosity*/) {
   if (hp <= 0) return;
   // Wider arithmetic: a huge (or negative) damage must not overflow the hit points.
   const std::int64_t left = std::int64_t{hp} - damage;
-  hp = static_cast<int>(std::clamp<std::int64_t>(left, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  hp = static_cast<int>(
+      std::clamp<std::int64_t>(left, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
   if (hp > 0) return;
   if (Animation* a = animation()) a->crossFade(deathAnimName);
   if (Rigidbody* r = rigidbody()) {

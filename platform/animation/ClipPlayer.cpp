@@ -5,6 +5,7 @@
 
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/core/Prefetch.hpp"
 #include "platform/core/Transform.hpp"
 #include "platform/core/TypeInfo.hpp"
 #include "platform/core/World.hpp"
@@ -18,12 +19,6 @@ constexpr std::uint32_t kUnbound = ~0u;
 // looked up properly costs nothing but the hint.
 void prefetchEntry(ObjectId id) {
   if (id.slot < detail::objectTable.size) __builtin_prefetch(detail::objectTable.slots + id.slot);
-}
-// The object's first two cache lines; the address is worked out as a number, since the
-// second line may lie past a small object's end.
-void prefetchObject(const void* p) {
-  __builtin_prefetch(p);
-  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(p) + 64));
 }
 }  // namespace
 
@@ -121,13 +116,14 @@ void ClipPlayer::bind(ClipState& s, GameObject& owner) {
     }
     const TypeInfo* type = TypeRegistry::find(curve.component);
     Component* target = type ? object->getComponent(*type) : nullptr;
-    const AnimatedProperty property = target ? AnimatedProperties::resolve(target->type(), curve.property) : AnimatedProperty{};
+    const AnimatedProperty property =
+        target ? AnimatedProperties::resolve(target->type(), curve.property) : AnimatedProperty{};
     if (!property) {
       // Once per clip and object: the binding is not retried until the clip is replaced.
       const std::string on = curve.path.empty() ? "the object" : "\"" + curve.path + "\"";
       Log::write(LogLevel::Warning, "animation",
                  where() +
-                     (!type ? "no component type \"" + curve.component + "\""
+                     (!type     ? "no component type \"" + curve.component + "\""
                       : !target ? "no " + curve.component + " on " + on
                                 : curve.component + " has no animatable property \"" + curve.property + "\"") +
                      "; the curve is skipped");
@@ -229,7 +225,7 @@ void ClipPlayer::apply() {
     if (b.weight > 0.f) prefetchEntry(b.target.id());
   for (const Binding& b : bindings_)
     if (b.weight > 0.f)
-      if (const Component* c = b.target.get()) prefetchObject(c);
+      if (const Component* c = b.target.get()) prefetchLines(c);
   for (Binding& b : bindings_) {
     if (b.weight > 0.f) {
       const float value = b.sum / b.weight;
@@ -252,7 +248,7 @@ void ClipPlayer::apply() {
 
 void ClipPlayer::prefetch() const {
   if (playing_ == 0) return;  // its advance reads nothing more
-  if (!states_.empty()) prefetchObject(states_.data());
+  if (!states_.empty()) prefetchLines(states_.data());
   if (!bindings_.empty()) __builtin_prefetch(bindings_.data());
   if (!groups_.empty()) __builtin_prefetch(groups_.data());
 }

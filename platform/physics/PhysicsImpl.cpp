@@ -6,6 +6,7 @@
 
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/core/Prefetch.hpp"
 #include "platform/core/Transform.hpp"
 #include "platform/core/World.hpp"
 
@@ -438,10 +439,6 @@ namespace {
 // a few places ahead overlaps their loads instead of waiting out one miss after another.
 constexpr std::size_t kAhead = 12;
 
-void prefetchObject(const void* p, std::size_t bytes) {
-  for (std::size_t off = 0; off < bytes; off += 64) __builtin_prefetch(static_cast<const char*>(p) + off);
-}
-
 // A transform keeps its change bookkeeping (the dirty flag and the stamp) at its end: that
 // line is all that a transform nobody moved is read for.
 void prefetchStamp(const Transform* t) { __builtin_prefetch(reinterpret_cast<const char*>(t) + sizeof(Transform) - 16); }
@@ -474,7 +471,7 @@ void Physics::Impl::syncTransforms() {
   for (std::size_t j = 0; j < touched.size(); ++j) {
     if (j + 2 < touched.size()) {
       const BodyEntry& ahead = bodies[touched[j + 2]];
-      prefetchObject(ahead.body, 6 * 64);  // its placements and flags, which a move writes
+      prefetchLines(ahead.body, 6 * kCacheLine);  // its placements and flags, which a move writes
     }
     const BodyEntry& e = bodies[touched[j]];
     Rigidbody* rb = e.rb;
@@ -567,7 +564,7 @@ void Physics::Impl::writeBack(float dt) {
   for (std::size_t i = 0; i < n; ++i) {
     if (i + kAhead < n) {
       const BodyEntry& ahead = bodies[i + kAhead];
-      prefetchObject(ahead.state, sizeof(Rigidbody::State));
+      prefetchLines(ahead.state, sizeof(Rigidbody::State));
       // Bullet's activation state sits after the two placements, past the first 192 bytes.
       __builtin_prefetch(reinterpret_cast<const char*>(ahead.body) + 192);
       __builtin_prefetch(reinterpret_cast<const char*>(ahead.body) + 256);

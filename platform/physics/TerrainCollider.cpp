@@ -11,6 +11,7 @@
 #include "platform/core/Register.hpp"
 #include "platform/core/Transform.hpp"
 #include "platform/core/World.hpp"
+#include "platform/math/HeightGrid.hpp"
 #include "platform/physics/PhysicsImpl.hpp"
 
 namespace sv {
@@ -21,7 +22,6 @@ namespace {
 // A flat ground is a slab this thick under its surface, so that fast bodies do not tunnel
 // through a zero-thickness plane.
 constexpr float kSlab = 1.f;
-constexpr int kMaxSamples = 4097;
 }  // namespace
 
 TerrainCollider::~TerrainCollider() = default;
@@ -42,16 +42,11 @@ void TerrainCollider::setSize(Vec2 s) {
 }
 
 bool TerrainCollider::heightsValid() const {
-  if (samplesX_ < 2 || samplesZ_ < 2 || samplesX_ > kMaxSamples || samplesZ_ > kMaxSamples) return false;
-  if (heights_.size() != static_cast<std::size_t>(samplesX_) * static_cast<std::size_t>(samplesZ_)) return false;
-  return std::all_of(heights_.begin(), heights_.end(), [](float h) { return std::isfinite(h); });
+  return heightgrid::valid(samplesX_, samplesZ_, heights_);
 }
 
 bool TerrainCollider::setHeights(int sx, int sz, std::vector<float> heights) {
-  if (sx < 2 || sz < 2 || sx > kMaxSamples || sz > kMaxSamples ||
-      heights.size() != static_cast<std::size_t>(sx) * static_cast<std::size_t>(sz) ||
-      !std::all_of(heights.begin(), heights.end(), [](float h) { return std::isfinite(h); }))
-    return false;
+  if (!heightgrid::valid(sx, sz, heights)) return false;
   samplesX_ = sx;
   samplesZ_ = sz;
   heights_ = std::move(heights);
@@ -60,7 +55,7 @@ bool TerrainCollider::setHeights(int sx, int sz, std::vector<float> heights) {
 }
 
 bool TerrainCollider::setHeights(int sx, int sz, const std::function<float(float, float)>& height) {
-  if (!height || sx < 2 || sz < 2 || sx > kMaxSamples || sz > kMaxSamples) return false;
+  if (!height || sx < 2 || sz < 2 || sx > heightgrid::kMaxSamples || sz > heightgrid::kMaxSamples) return false;
   Vec3 origin = transform().position();
   std::vector<float> h(static_cast<std::size_t>(sx) * static_cast<std::size_t>(sz));
   for (int j = 0; j < sz; ++j)
@@ -81,16 +76,8 @@ float TerrainCollider::heightAt(float x, float z) const {
   float fx = (x - origin.x) / size_.x * (samplesX_ - 1);
   float fz = (z - origin.z) / size_.y * (samplesZ_ - 1);
   if (!(fx >= 0.f && fz >= 0.f && fx <= samplesX_ - 1 && fz <= samplesZ_ - 1)) return origin.y;
-  int i = std::min(static_cast<int>(fx), samplesX_ - 2);
-  int j = std::min(static_cast<int>(fz), samplesZ_ - 2);
-  float u = fx - i, v = fz - j;
-  auto at = [&](int a, int b) { return heights_[static_cast<std::size_t>(b) * samplesX_ + a]; };
-  // The cell's two triangles meet along the diagonal from (i + 1, j) to (i, j + 1), as in
-  // the height field the collider builds.
-  float h = u + v <= 1.f ? at(i, j) + u * (at(i + 1, j) - at(i, j)) + v * (at(i, j + 1) - at(i, j))
-                         : at(i + 1, j + 1) + (1.f - u) * (at(i, j + 1) - at(i + 1, j + 1)) +
-                               (1.f - v) * (at(i + 1, j) - at(i + 1, j + 1));
-  return origin.y + h;
+  // The grid's triangles split each cell as the height field the collider builds does.
+  return origin.y + heightgrid::at(samplesX_, samplesZ_, heights_, fx, fz);
 }
 
 Vec3 TerrainCollider::shapeOffset(Vec3) const {

@@ -56,7 +56,10 @@ int GrassTufts::patches() const { return std::clamp(patches_, 1, kMaxPatches); }
 
 float GrassTufts::densityAt(float x, float z) const {
   const TerrainMesh* terrain = getComponent<TerrainMesh>();
-  const Vec2 size = terrain ? glm::max(terrain->size(), Vec2(0.01f)) : Vec2(1.f);
+  return densityIn(terrain ? glm::max(terrain->size(), Vec2(0.01f)) : Vec2(1.f), x, z);
+}
+
+float GrassTufts::densityIn(Vec2 size, float x, float z) const {
   const float u = x / size.x, v = z / size.y;
   if (!(u >= 0.f && v >= 0.f && u <= 1.f && v <= 1.f)) return 0.f;
   if (densityX_ < 2 || densityZ_ < 2 ||
@@ -156,7 +159,7 @@ void GrassTufts::buildPatch(const TerrainMesh& terrain, int patch, GameObject& i
     const float x = x0 + rnd.next() * w, z = z0 + rnd.next() * d;
     const float keep = rnd.next();
     const float tint = rnd.next(), scale = 0.6f + 0.8f * rnd.next(), turn = rnd.next() * kTau;
-    if (keep >= densityAt(x, z)) continue;
+    if (keep >= densityIn(size, x, z)) continue;
     ++made_;
     const Vec3 foot(x, terrain.heightAt(x, z) - 0.04f, z);
     // Greener clumps and straw-coloured ones; the tips paler than the feet.

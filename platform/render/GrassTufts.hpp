@@ -52,6 +52,8 @@ class GrassTufts final : public Behaviour {
     int patch = -1;  // the piece it holds, -1 when free
   };
   void buildPatch(const TerrainMesh& terrain, int patch, GameObject& into);
+  // densityAt over a rectangle of the given size (the terrain's, read once by the caller).
+  float densityIn(Vec2 size, float x, float z) const;
 
   int perPatch_ = 1200;
   int patches_ = 16;
@@ -70,7 +72,6 @@ class GrassTufts final : public Behaviour {
   std::vector<Ref<GameObject>> pool_;
   std::vector<Slot> slots_;
   std::vector<int> madeIn_;  // clumps per slot
-  int lastCell_ = -2;        // the piece the camera stood over at the last call
   std::vector<int> wanted_;
 };
 

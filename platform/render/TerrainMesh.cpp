@@ -8,6 +8,7 @@
 #include "platform/core/Register.hpp"
 #include "platform/core/Transform.hpp"
 #include "platform/core/World.hpp"
+#include "platform/math/HeightGrid.hpp"
 #include "platform/render/MeshFilter.hpp"
 #include "platform/render/MeshRenderer.hpp"
 
@@ -16,14 +17,7 @@ namespace sv {
 SV_REGISTER_COMPONENT(TerrainMesh)
 
 namespace {
-constexpr int kMaxSamples = 4097;
 constexpr int kMaxPatches = 64;
-
-bool gridOk(int sx, int sz, const std::vector<float>& h) {
-  if (sx < 2 || sz < 2 || sx > kMaxSamples || sz > kMaxSamples) return false;
-  if (h.size() != static_cast<std::size_t>(sx) * static_cast<std::size_t>(sz)) return false;
-  return std::all_of(h.begin(), h.end(), [](float v) { return std::isfinite(v); });
-}
 }  // namespace
 
 void TerrainMesh::describe(Describe<TerrainMesh>& d) {
@@ -43,10 +37,10 @@ void TerrainMesh::setSize(Vec2 s) {
 
 int TerrainMesh::patches() const { return std::clamp(patches_, 1, kMaxPatches); }
 
-bool TerrainMesh::valid() const { return gridOk(samplesX_, samplesZ_, heights_); }
+bool TerrainMesh::valid() const { return heightgrid::valid(samplesX_, samplesZ_, heights_); }
 
 bool TerrainMesh::setHeights(int sx, int sz, std::vector<float> heights) {
-  if (!gridOk(sx, sz, heights)) return false;
+  if (!heightgrid::valid(sx, sz, heights)) return false;
   samplesX_ = sx;
   samplesZ_ = sz;
   heights_ = std::move(heights);
@@ -65,13 +59,7 @@ float TerrainMesh::heightAt(float x, float z) const {
   float fz = z / size.y * static_cast<float>(samplesZ_ - 1);
   if (!(fx >= 0.f && fz >= 0.f && fx <= static_cast<float>(samplesX_ - 1) && fz <= static_cast<float>(samplesZ_ - 1)))
     return 0.f;
-  int i = std::min(static_cast<int>(fx), samplesX_ - 2);
-  int j = std::min(static_cast<int>(fz), samplesZ_ - 2);
-  float u = fx - static_cast<float>(i), v = fz - static_cast<float>(j);
-  // The two triangles of a cell meet along the diagonal from (i + 1, j) to (i, j + 1).
-  if (u + v <= 1.f) return sample(i, j) + u * (sample(i + 1, j) - sample(i, j)) + v * (sample(i, j + 1) - sample(i, j));
-  return sample(i + 1, j + 1) + (1.f - u) * (sample(i, j + 1) - sample(i + 1, j + 1)) +
-         (1.f - v) * (sample(i + 1, j) - sample(i + 1, j + 1));
+  return heightgrid::at(samplesX_, samplesZ_, heights_, fx, fz);
 }
 
 Vec3 TerrainMesh::gridNormal(int i, int j) const {
