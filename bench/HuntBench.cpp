@@ -245,8 +245,14 @@ struct MovedBullet : BareBullet {
 
 void BM_HuntLevel(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
+  // Two copies of the level. The frames run on one that nothing else touches, so it plays
+  // as the game would: an animal no camera sees stays switched off and its body asleep. The
+  // think and physics samples run on the other, because they call every animal's hooks and
+  // step its world outside the frame, which would wake animals the game keeps still.
+  Level played(n);
   Level level(n);
   Physics& physics = Physics::of(level.world);
+  Physics& playedPhysics = Physics::of(played.world);
   PlainHerd herd(level.animals);
   BareBullet bare(physics.dynamicsWorld());
   MovedBullet moved(physics.dynamicsWorld());
@@ -256,7 +262,7 @@ void BM_HuntLevel(benchmark::State& state) {
     // Six frames are a tenth of a second, five fixed steps exactly: every sample holds the
     // same share of physics and of the animals' tenth-of-a-second checks.
     double f = seconds([&] {
-                 for (int i = 0; i < 6; ++i) level.world.step(1.0 / 60.0);
+                 for (int i = 0; i < 6; ++i) played.world.step(1.0 / 60.0);
                }) /
                6.0;
     double t = seconds([&] { level.think(); });
@@ -287,8 +293,19 @@ void BM_HuntLevel(benchmark::State& state) {
   state.counters["bullet_us"] = bullet * 1e6;
   state.counters["physics_ratio_moved"] = step / bulletMoved;
   state.counters["bullet_moved_us"] = bulletMoved * 1e6;
-  state.counters["kb_per_animal"] = level.bytesPerAnimal / 1024.0;
+  state.counters["kb_per_animal"] = played.bytesPerAnimal / 1024.0;
   state.counters["animals"] = static_cast<double>(level.animals.size());
+  // How many of the played level's animals think (one no camera sees is switched off) and
+  // how many of its bodies Bullet keeps awake, at the end of the run: what its frames cost.
+  int thinking = 0;
+  for (const Enemy2* e : played.animals) thinking += e->isActiveAndEnabled() ? 1 : 0;
+  int awake = 0;
+  const auto& objects = playedPhysics.dynamicsWorld().getCollisionObjectArray();
+  for (int i = 0; i < objects.size(); ++i)
+    if (const btRigidBody* b = btRigidBody::upcast(objects[i]); b && !b->isStaticOrKinematicObject() && b->isActive())
+      ++awake;
+  state.counters["thinking"] = thinking;
+  state.counters["awake_bodies"] = awake;
 }
 
 }  // namespace
