@@ -308,7 +308,27 @@ void BM_HuntLevel(benchmark::State& state) {
   state.counters["awake_bodies"] = awake;
 }
 
+// The played level's frames alone, without the peers and their copy of the level: what a
+// profiler should look at (`perf record` over this one sees the frame, not the set-up of
+// two levels and two Bullet worlds).
+void BM_HuntFrames(benchmark::State& state) {
+  Level played(static_cast<int>(state.range(0)));
+  for (auto _ : state)
+    state.SetIterationTime(seconds([&] {
+                             for (int i = 0; i < 6; ++i) played.world.step(1.0 / 60.0);
+                           }) /
+                           6.0);
+}
+
 }  // namespace
+
+BENCHMARK(BM_HuntFrames)
+    ->Arg(32)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_HuntLevel)
     ->Arg(32)
