@@ -5,6 +5,8 @@
 // kept, so a noisy shared machine moves every figure together and the ratios stay honest.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <fstream>
 #include <memory>
 #include <string>
@@ -32,6 +34,14 @@ double residentBytes() {
   double pages = 0, resident = 0;
   statm >> pages >> resident;
   return resident * 4096.0;
+}
+
+// Heap bytes in use. Resident memory also keeps what building the level used and gave back
+// (the scene's parsed document, copies made on the way), so its growth over a build moves
+// with the allocator's luck; what the heap still holds afterwards is what the level keeps.
+double heapBytes() {
+  const struct mallinfo2 m = mallinfo2();
+  return static_cast<double>(m.uordblks + m.hblkhd);
 }
 
 // The hunt scene's document with the animals under "Animals" copied round-robin to n, and
@@ -72,7 +82,7 @@ struct Level {
   World world;
   std::vector<Enemy2*> animals;
   std::vector<Behaviour*> thinkers;  // the same, as the frame's update lists hold them
-  double bytesPerAnimal = 0;
+  double bytesPerAnimal = 0, residentPerAnimal = 0;
   explicit Level(int n) {
     world.random().setSeed(7);
     auto& files = world.service<SceneFiles>();
@@ -81,10 +91,11 @@ struct Level {
       std::string error;
       if (!buildObjects(w, *doc, error)) throw std::runtime_error(error);
     });
-    const double before = residentBytes();
+    const double before = heapBytes(), residentBefore = residentBytes();
     world.scenes().load("bench-hunt");
     world.step(1.0 / 60.0);
-    bytesPerAnimal = (residentBytes() - before) / n;
+    bytesPerAnimal = (heapBytes() - before) / n;
+    residentPerAnimal = (residentBytes() - residentBefore) / n;
     // Past the animals' start delay, so that idle ones have turned kinematic.
     for (int i = 0; i < 330; ++i) world.step(1.0 / 60.0);
     for (Enemy2* e : world.findObjectsOfType<Enemy2>()) {
@@ -294,6 +305,7 @@ void BM_HuntLevel(benchmark::State& state) {
   state.counters["physics_ratio_moved"] = step / bulletMoved;
   state.counters["bullet_moved_us"] = bulletMoved * 1e6;
   state.counters["kb_per_animal"] = played.bytesPerAnimal / 1024.0;
+  state.counters["rss_kb_per_animal"] = played.residentPerAnimal / 1024.0;
   state.counters["animals"] = static_cast<double>(level.animals.size());
   // How many of the played level's animals think (one no camera sees is switched off) and
   // how many of its bodies Bullet keeps awake, at the end of the run: what its frames cost.
