@@ -316,6 +316,8 @@ void BM_HuntLevel(benchmark::State& state) {
   for (int i = 0; i < objects.size(); ++i)
     if (const btRigidBody* b = btRigidBody::upcast(objects[i]); b && !b->isStaticOrKinematicObject() && b->isActive())
       ++awake;
+  state.counters["objects_per_animal"] = static_cast<double>(played.world.objectCount()) / n;
+  state.counters["components_per_animal"] = static_cast<double>(played.world.componentCount()) / n;
   state.counters["thinking"] = thinking;
   state.counters["awake_bodies"] = awake;
 }
