@@ -5,6 +5,7 @@
 #include <glm/common.hpp>
 
 #include "platform/core/GameObject.hpp"
+#include "platform/core/Prefetch.hpp"
 #include "platform/core/SlotList.hpp"
 #include "platform/core/World.hpp"
 #include "platform/render/Camera.hpp"
@@ -96,10 +97,18 @@ void Render::cullGroups(const Groups& g, const std::vector<View>& views, std::ve
   const std::size_t nv = std::min<std::size_t>(views.size(), 32);
   boxes_.resize(g.members.size());
   hasBox_.resize(g.members.size());
+  // Thousands of renderers scattered over the heap, each with a placement of its own: ask
+  // for a renderer well ahead and for its placement once the renderer has come in, so that
+  // the misses overlap instead of being waited out one after another.
+  constexpr std::size_t kAhead = 8;
+  const std::size_t members = g.members.size();
+  for (std::size_t k = 0; k < std::min(members, 2 * kAhead); ++k) prefetchLines(g.members[k], 4 * kCacheLine);
   for (const Group& grp : g.groups) {
     Vec3 lo(0.f), hi(0.f);
     bool any = false;
     for (std::uint32_t k = grp.first; k < grp.first + grp.count; ++k) {
+      if (k + 2 * kAhead < members) prefetchLines(g.members[k + 2 * kAhead], 4 * kCacheLine);
+      if (k + kAhead < members) prefetchLines(&g.members[k + kAhead]->transform());
       Renderer* r = g.members[k];
       hasBox_[k] = r->isActiveAndEnabled() && r->worldBounds(boxes_[k]);
       if (!hasBox_[k]) continue;
