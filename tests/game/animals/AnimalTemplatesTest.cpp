@@ -21,6 +21,7 @@
 #include "platform/physics/SphereCollider.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/MeshFilter.hpp"
+#include "platform/render/MeshRenderer.hpp"
 #include "platform/scene/SceneFiles.hpp"
 
 namespace sv::game::test {
@@ -147,6 +148,47 @@ TEST(AnimalTemplates, TheHeadZoneHoldsTheDrawnHeadAndTheBodyColliderTheTorso) {
       for (Vec3 p : {Vec3(u, v, 0.f), Vec3(u, 0.f, v), Vec3(0.f, u, v)})
         EXPECT_TRUE(inside(torso.world(p)))
             << "the torso pokes out of the body collider at " << p.x << "," << p.y << "," << p.z;
+    }
+  }
+}
+
+// The model's still pieces are meshes of parts on the joints: every joint a clip moves is still
+// an object (a joint merged away would leave its curves driving nothing), each joint's mesh
+// is the template's one (not a copy per animal), and every submesh has its material.
+TEST(AnimalTemplates, EveryClipDrivesAJointAndEveryAnimalDrawsItsTemplatesMeshes) {
+  World world;
+  auto& files = world.service<SceneFiles>();
+  for (const char* kind : kKinds) {
+    SCOPED_TRACE(kind);
+    std::string why;
+    auto t = files.findTemplate(std::string("animal-") + kind, why);
+    ASSERT_TRUE(t) << why;
+    GameObject* a = world.instantiate(t, Vec3(0.f), Quat());
+    GameObject* b = world.instantiate(t, Vec3(5.f, 0.f, 0.f), Quat());
+    ASSERT_TRUE(a && b);
+    const Transform* model = a->transform().find("Model");
+    ASSERT_NE(model, nullptr);
+    const Animation* anim = model->gameObject().getComponent<Animation>();
+    ASSERT_NE(anim, nullptr);
+    std::vector<const Transform*> joints = {model, model->find("Torso")};
+    for (const ClipRef& clip : anim->clips())
+      for (const AnimationCurve& c : clip->curves()) {
+        const Transform* driven = c.path.empty() ? model : model->find(c.path);
+        EXPECT_NE(driven, nullptr) << clip->name() << " drives \"" << c.path << "\", which is gone";
+        joints.push_back(driven);
+      }
+    const auto mine = a->getComponentsInChildren<MeshRenderer>();
+    const auto theirs = b->getComponentsInChildren<MeshRenderer>();
+    ASSERT_EQ(mine.size(), theirs.size());
+    for (std::size_t i = 0; i < mine.size(); ++i) {
+      SCOPED_TRACE(mine[i]->gameObject().name());
+      EXPECT_NE(std::find(joints.begin(), joints.end(), &mine[i]->transform()), joints.end())
+          << "a still piece drawn as an object of its own, not in its joint's mesh";
+      ASSERT_NE(mine[i]->mesh(), nullptr);
+      EXPECT_TRUE(mine[i]->mesh()->hasParts());
+      EXPECT_EQ(mine[i]->mesh(), theirs[i]->mesh());
+      EXPECT_EQ(mine[i]->materialCount(), mine[i]->mesh()->submeshCount());
+      for (std::uint32_t s = 0; s < mine[i]->materialCount(); ++s) EXPECT_NE(mine[i]->sharedMaterial(s), nullptr);
     }
   }
 }
