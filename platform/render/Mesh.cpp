@@ -239,6 +239,11 @@ namespace {
 constexpr int kMaxGroupDepth = 16;
 constexpr std::size_t kMaxParts = 4096;
 
+// Set while a part's mesh is looked up: a file read then may not be a mesh of parts itself,
+// which also keeps a file that names itself (or two that name each other) from reading
+// each other for ever.
+thread_local bool lookingUpAPart = false;
+
 bool readParts(const Json& list, const glm::mat4& parent, int depth, Content* content, std::vector<MeshPart>& out,
                std::string& why) {
   if (!list.is_array()) return why = "expected an array of parts", false;
@@ -286,7 +291,10 @@ bool readParts(const Json& list, const glm::mat4& parent, int depth, Content* co
     MeshRef ref = Mesh::builtIn(meshName);
     if (!ref && content) {
       std::string reason;
+      const bool outer = lookingUpAPart;
+      lookingUpAPart = true;
       ref = content->find<Mesh>(meshName, reason);
+      lookingUpAPart = outer;
       if (!ref) return why = at + ".\"mesh\": expected " + reason, false;
     }
     if (!ref) return why = at + ".\"mesh\": \"" + meshName + "\" is no primitive", false;
@@ -310,6 +318,7 @@ MeshRef Mesh::fromJson(const Json& j, Content* content, std::string name, std::s
   if (!j.is_object()) return why = "a mesh must be a JSON object", nullptr;
   if (auto n = j.find("name"); n != j.end() && !n->is_string()) return why = "\"name\": expected a string", nullptr;
   if (auto parts = j.find("parts"); parts != j.end()) {
+    if (lookingUpAPart) return why = "a mesh of parts, which cannot be a part of another", nullptr;
     for (auto it = j.begin(); it != j.end(); ++it)
       if (it.key() != "parts" && it.key() != "name")
         return why = "unknown key \"" + it.key() + "\" beside \"parts\" (expected name, parts)", nullptr;

@@ -115,6 +115,7 @@ TEST_F(MeshPartsFiles, ATemplatesMeshIsParsedOnceAndEachSubmeshHasItsMaterial) {
 TEST_F(MeshPartsFiles, ABadPartListFailsTheSceneNamingTheFileAndThePlace) {
   write("meshes/blob.json", R"({"parts": [{"mesh": "Cube"}]})");
   write("meshes/bad.json", R"({"parts": [{"mesh": "Cube", "scale": [1, 1]}]})");
+  write("meshes/self.json", R"({"parts": [{"mesh": "self"}]})");
   struct Case {
     const char* mesh;
     const char* expected;  // part of the error
@@ -125,7 +126,7 @@ TEST_F(MeshPartsFiles, ABadPartListFailsTheSceneNamingTheFileAndThePlace) {
       {R"({"parts": [{"mesh": "Cube", "colour": 1}]})", "[0]: unknown key \"colour\""},
       {R"({"parts": [{"mesh": "Cube"}, {"position": [0, 0, 0]}]})", "[1].\"mesh\": expected the name of a primitive"},
       {R"({"parts": [{"mesh": "Nowhere"}]})", "none registered as \"Nowhere\""},
-      {R"({"parts": [{"mesh": "blob"}]})", "\"blob\" is not a primitive or a mesh of vertices"},
+      {R"({"parts": [{"mesh": "blob"}]})", "blob.json: a mesh of parts, which cannot be a part of another"},
       {R"({"parts": [{"mesh": "Cube", "submesh": 64}]})", "\"submesh\": expected 0 to 63"},
       {R"({"parts": [{"mesh": "Cube", "submesh": -1}]})", "\"submesh\": expected 0 to 63"},
       {R"({"parts": [{"mesh": "Cube", "position": [0, 1e30, 0]}]})", "\"position\": expected finite numbers"},
@@ -134,6 +135,7 @@ TEST_F(MeshPartsFiles, ABadPartListFailsTheSceneNamingTheFileAndThePlace) {
        "[0].parts[0].parts[0].\"rotation\": expected [x, y, z]"},
       {R"({"vertices": [[0, 0, 0]], "parts": []})", "unknown key \"vertices\" beside \"parts\""},
       {R"("bad")", "bad.json: \"parts\"[0].\"scale\": expected [x, y, z]"},
+      {R"("self")", "self.json: a mesh of parts, which cannot be a part of another"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mesh);
