@@ -7,16 +7,42 @@ namespace sv {
 
 SV_REGISTER_COMPONENT(MeshRenderer)
 
+void MaterialList::set(std::size_t i, MaterialRef m) {
+  auto copy = list_ ? std::make_shared<std::vector<MaterialRef>>(*list_) : std::make_shared<std::vector<MaterialRef>>();
+  if (copy->size() <= i) copy->resize(i + 1);
+  (*copy)[i] = std::move(m);
+  list_ = std::move(copy);
+}
+
+void FieldTraits<MaterialList>::read(const MaterialList& l, Json& out) {
+  out = Json::array();
+  for (std::size_t i = 0; i < l.size(); ++i) {
+    Json j;
+    FieldTraits<MaterialRef>::read(l[i], j);
+    out.push_back(std::move(j));
+  }
+}
+
+bool FieldTraits<MaterialList>::write(MaterialList& l, const Json& in, FieldContext& ctx, std::string& why) {
+  std::shared_ptr<const void>* shared = ctx.parsedOnce(in);
+  if (shared && *shared) {
+    l.list_ = std::static_pointer_cast<const std::vector<MaterialRef>>(*shared);
+    return true;
+  }
+  std::vector<MaterialRef> list;
+  if (!FieldTraits<std::vector<MaterialRef>>::write(list, in, ctx, why)) return false;
+  if (list.size() > Mesh::kMaxSubmeshes) return why = "at most 64 materials, one per submesh", false;
+  auto made = std::make_shared<const std::vector<MaterialRef>>(std::move(list));
+  if (shared) *shared = made;
+  l.list_ = std::move(made);
+  return true;
+}
+
 void MeshRenderer::describe(Describe<MeshRenderer>& d) { d.field("materials", &MeshRenderer::materials_); }
 
 void MeshRenderer::awake() {
   filter_ = getComponent<MeshFilter>();
-  if (!materials_.empty()) {
-    if (!sharedMaterial())
-      Renderer::setSharedMaterial(materials_[0]);
-    else
-      materials_[0] = sharedMaterial();
-  }
+  if (!materials_.empty() && !sharedMaterial()) Renderer::setSharedMaterial(materials_[0]);
   Renderer::awake();
 }
 
@@ -52,17 +78,12 @@ const MaterialRef& MeshRenderer::sharedMaterial(std::uint32_t submesh) const {
 
 void MeshRenderer::setSharedMaterial(std::uint32_t submesh, MaterialRef m) {
   if (submesh == 0) {
-    if (!materials_.empty()) materials_[0] = m;
     Renderer::setSharedMaterial(std::move(m));
     return;
   }
   if (submesh >= Mesh::kMaxSubmeshes) return;
-  if (materials_.size() <= submesh) {
-    const MaterialRef first = sharedMaterial();
-    materials_.resize(submesh + 1);
-    materials_[0] = first;
-  }
-  materials_[submesh] = std::move(m);
+  if (materials_.empty()) materials_.set(0, sharedMaterial());
+  materials_.set(submesh, std::move(m));
   if (submesh - 1 < instances_.size()) instances_[submesh - 1] = {};
 }
 

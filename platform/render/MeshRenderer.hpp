@@ -14,6 +14,27 @@
 
 namespace sv {
 
+// The "materials" of a mesh renderer: one list, shared by every renderer built from one place
+// of a file (each animal of a kind), copied only when code changes one renderer's.
+class MaterialList {
+ public:
+  std::size_t size() const { return list_ ? list_->size() : 0; }
+  bool empty() const { return size() == 0; }
+  const MaterialRef& operator[](std::size_t i) const { return (*list_)[i]; }
+  void set(std::size_t i, MaterialRef m);
+
+ private:
+  friend struct FieldTraits<MaterialList>;
+  std::shared_ptr<const std::vector<MaterialRef>> list_;
+};
+
+template <>
+struct FieldTraits<MaterialList> {
+  static constexpr const char* kind = "array";
+  static void read(const MaterialList& l, Json& out);
+  static bool write(MaterialList& l, const Json& in, FieldContext& ctx, std::string& why);
+};
+
 class MeshRenderer final : public Renderer {
   SV_COMPONENT(MeshRenderer, Renderer)
 
@@ -42,7 +63,7 @@ class MeshRenderer final : public Renderer {
  private:
   MeshFilter* filter() const;
   mutable Ref<MeshFilter> filter_;  // looked up once, again only while it is missing
-  std::vector<MaterialRef> materials_;  // "materials"; [0] mirrors the renderer's material
+  MaterialList materials_;  // "materials"; slot 0 is the renderer's material
   struct Instance {
     MaterialRef instance, of;
   };

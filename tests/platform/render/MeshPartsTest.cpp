@@ -99,6 +99,7 @@ TEST_F(MeshPartsFiles, ATemplatesMeshIsParsedOnceAndEachSubmeshHasItsMaterial) {
   EXPECT_EQ(legA->sharedMaterial(1)->color(), Color::black());
   legA->setSharedMaterial(1, legA->sharedMaterial(0));
   EXPECT_EQ(legA->drawnMaterial(1)->name(), "fur") << "a new material drops the old instance";
+  EXPECT_EQ(legB->drawnMaterial(1)->name(), "stripe") << "the other animal keeps the template's list";
 
   // A mesh file of parts, and "material" beside "materials": "material" is submesh 0's.
   auto* pair = a->transform().find("Pair")->gameObject().getComponent<MeshRenderer>();
