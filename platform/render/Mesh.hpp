@@ -58,10 +58,10 @@ using MeshRef = std::shared_ptr<Mesh>;
 
 // One piece of a mesh of parts.
 struct MeshPart {
-  MeshRef mesh;             // a primitive or a mesh of vertices
-  glm::mat4 matrix{1.f};    // from the part's space into the mesh's
+  MeshRef mesh;           // a primitive or a mesh of vertices
+  glm::mat4 matrix{1.f};  // from the part's space into the mesh's
   std::uint32_t submesh = 0;
-  std::string name;         // may be empty
+  std::string name;  // may be empty
 };
 
 class Mesh {

@@ -63,7 +63,7 @@ class MeshRenderer final : public Renderer {
  private:
   MeshFilter* filter() const;
   mutable Ref<MeshFilter> filter_;  // looked up once, again only while it is missing
-  MaterialList materials_;  // "materials"; slot 0 is the renderer's material
+  MaterialList materials_;          // "materials"; slot 0 is the renderer's material
   struct Instance {
     MaterialRef instance, of;
   };

@@ -1,8 +1,8 @@
 #include "platform/backend/desktop/MeshData.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <array>
+#include <cctype>
 #include <cmath>
 
 #include <glm/gtc/matrix_inverse.hpp>

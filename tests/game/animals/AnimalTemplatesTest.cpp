@@ -128,7 +128,8 @@ TEST(AnimalTemplates, TheHeadZoneHoldsTheDrawnHeadAndTheBodyColliderTheTorso) {
     ASSERT_TRUE(zone && body);
 
     const Vec3 headAt = head->position() + zone->center();
-    EXPECT_LE(length(skull.world(Vec3(0.f)) - headAt), zone->radius() * 0.5f) << "the drawn head is off its zone's middle";
+    EXPECT_LE(length(skull.world(Vec3(0.f)) - headAt), zone->radius() * 0.5f)
+        << "the drawn head is off its zone's middle";
     // The skull's half size along its largest axis fits in the zone.
     const Vec3 ss = skull.size();
     EXPECT_GE(zone->radius(), 0.5f * std::max({ss.x, ss.y, ss.z}) * 0.9f) << "the zone is smaller than the head";

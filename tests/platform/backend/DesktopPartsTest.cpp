@@ -165,7 +165,8 @@ TEST(MeshOfParts, OneBufferARunPerSubmeshEachDrawnWithItsMaterial) {
     const Vec3 centre = centres[s / 2];
     int wrong = 0, outside = 0;
     for (std::uint32_t i = d.submeshes[s].first; i < d.submeshes[s].first + d.submeshes[s].count; i += 3) {
-      const MeshVertex &a = d.vertices[d.indices[i]], &b = d.vertices[d.indices[i + 1]], &c = d.vertices[d.indices[i + 2]];
+      const MeshVertex &a = d.vertices[d.indices[i]], &b = d.vertices[d.indices[i + 1]],
+                       &c = d.vertices[d.indices[i + 2]];
       // Counter-clockwise from the front in the left-handed frame: (c - a) x (b - a) points out.
       const Vec3 face = glm::cross(c.position - a.position, b.position - a.position);
       if (glm::length(face) < 1e-7f) continue;

@@ -29,10 +29,12 @@ TEST(MeshParts, BoundsAndSubmeshesComeFromThePartsAndUnusablePartsAreDropped) {
   nested->setParts({{Mesh::primitiveMesh(PrimitiveType::Cube), glm::mat4(1.f), 0, ""}});
 
   Mesh m("legs");
-  glm::mat4 turned = glm::rotate(glm::translate(glm::mat4(1.f), Vec3(0.f, 2.f, 0.f)), glm::radians(90.f), Vec3(0, 0, 1));
+  glm::mat4 turned =
+      glm::rotate(glm::translate(glm::mat4(1.f), Vec3(0.f, 2.f, 0.f)), glm::radians(90.f), Vec3(0, 0, 1));
   m.setParts({
       // A 2 x 1 x 1 box at x = 3.
-      {Mesh::primitiveMesh(PrimitiveType::Cube), glm::scale(glm::translate(glm::mat4(1.f), Vec3(3.f, 0.f, 0.f)), Vec3(2.f, 1.f, 1.f)), 0, "Box"},
+      {Mesh::primitiveMesh(PrimitiveType::Cube),
+       glm::scale(glm::translate(glm::mat4(1.f), Vec3(3.f, 0.f, 0.f)), Vec3(2.f, 1.f, 1.f)), 0, "Box"},
       // A capsule (2 tall along y) laid along x, raised to y = 2.
       {Mesh::primitiveMesh(PrimitiveType::Capsule), turned, 2, "Lying"},
       {vertices, glm::translate(glm::mat4(1.f), Vec3(-1.f, 0.f, 0.f)), 1, "Tri"},
@@ -140,8 +142,9 @@ TEST_F(MeshPartsFiles, ABadPartListFailsTheSceneNamingTheFileAndThePlace) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mesh);
-    const std::string err = load(std::string(R"({"objects": [{"name": "Body", "components": [{"type": "MeshFilter", "mesh": )") +
-                                 c.mesh + "}]}]}");
+    const std::string err =
+        load(std::string(R"({"objects": [{"name": "Body", "components": [{"type": "MeshFilter", "mesh": )") + c.mesh +
+             "}]}]}");
     EXPECT_NE(err.find("s.json"), std::string::npos) << err;
     EXPECT_NE(err.find(c.expected), std::string::npos) << err;
     EXPECT_EQ(world.find("Body"), nullptr);
