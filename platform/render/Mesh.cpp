@@ -4,8 +4,12 @@
 #include <array>
 #include <atomic>
 #include <cctype>
+#include <cmath>
 
-#include "platform/core/Fields.hpp"
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/Content.hpp"
+#include "platform/math/Quat.hpp"
 
 namespace sv {
 namespace {
@@ -157,19 +161,180 @@ void Mesh::recalculateNormals() {
   touch();
 }
 
+void Mesh::setParts(std::vector<MeshPart> parts) {
+  std::erase_if(parts, [](const MeshPart& p) {
+    return !p.mesh || p.mesh->hasParts() || p.mesh->empty() || p.submesh >= kMaxSubmeshes;
+  });
+  parts_ = std::move(parts);
+  submeshes_ = 1;
+  bool any = false;
+  Vec3 lo(0.f), hi(0.f);
+  for (const MeshPart& p : parts_) {
+    submeshes_ = std::max(submeshes_, p.submesh + 1);
+    // The part's box carried into this mesh's space: its centre by the matrix, its half
+    // sizes by the matrix's absolute values.
+    const Bounds& b = p.mesh->bounds();
+    const glm::mat3 r(p.matrix);
+    const Vec3 c = Vec3(p.matrix * glm::vec4(b.center, 1.f));
+    const Vec3 e = glm::abs(r[0]) * b.extents.x + glm::abs(r[1]) * b.extents.y + glm::abs(r[2]) * b.extents.z;
+    if (!std::isfinite(c.x + c.y + c.z + e.x + e.y + e.z)) continue;
+    lo = any ? glm::min(lo, c - e) : c - e;
+    hi = any ? glm::max(hi, c + e) : c + e;
+    any = true;
+  }
+  bounds_ = any ? Bounds::fromMinMax(lo, hi) : Bounds{};
+  touch();
+}
+
+const MeshPart* Mesh::findPart(std::string_view name) const {
+  for (const MeshPart& p : parts_)
+    if (p.name == name) return &p;
+  return nullptr;
+}
+
+bool FieldTraits<MeshRef>::write(MeshRef& m, const Json& in, FieldContext& ctx, std::string& why) {
+  if (in.is_null()) return m = nullptr, true;
+  if (in.is_string()) {
+    Content* content = ctx.content();
+    if (auto b = Mesh::builtIn(in.get<std::string>())) return m = std::move(b), true;
+    if (!content) return why = "no mesh here (nothing to find assets in)", false;
+    auto found = content->find<Mesh>(in.get<std::string>(), why);
+    if (!found) return false;
+    m = std::move(found);
+    return true;
+  }
+  if (!in.is_object()) return why = "a mesh's name, or a mesh { \"parts\": [...] } written out", false;
+  std::shared_ptr<const void>* shared = ctx.parsedOnce(in);
+  if (shared && *shared) {
+    // Held as const by the slot; the mesh itself is shared as every other asset is.
+    m = std::const_pointer_cast<Mesh>(std::static_pointer_cast<const Mesh>(*shared));
+    return true;
+  }
+  std::string name = "Parts";
+  if (auto n = in.find("name"); n != in.end() && n->is_string()) name = n->get<std::string>();
+  MeshRef made = Mesh::fromJson(in, ctx.content(), std::move(name), why);
+  if (!made) {
+    why = "a mesh of parts: " + why;
+    ctx.reasonIsSentence = true;
+    return false;
+  }
+  if (shared) *shared = made;
+  m = std::move(made);
+  return true;
+}
+
 MeshRef Mesh::builtIn(std::string_view name) {
   auto p = primitiveFromName(name);
   return p ? primitiveMesh(*p) : nullptr;
 }
 
-MeshRef Mesh::fromFile(Content&, std::string name, std::string_view bytes, std::string& why) {
+MeshRef Mesh::fromFile(Content& content, std::string name, std::string_view bytes, std::string& why) {
   Json j = Json::parse(bytes, nullptr, false);
   if (j.is_discarded()) return why = "not valid JSON", nullptr;
+  return fromJson(j, &content, std::move(name), why);
+}
+
+namespace {
+
+constexpr int kMaxGroupDepth = 16;
+constexpr std::size_t kMaxParts = 4096;
+
+// Set while a part's mesh is looked up: a file read then may not be a mesh of parts itself,
+// which also keeps a file that names itself (or two that name each other) from reading
+// each other for ever.
+thread_local bool lookingUpAPart = false;
+
+bool readParts(const Json& list, const glm::mat4& parent, int depth, Content* content, std::vector<MeshPart>& out,
+               std::string& why) {
+  if (!list.is_array()) return why = "expected an array of parts", false;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const Json& p = list[i];
+    const std::string at = "[" + std::to_string(i) + "]";
+    if (!p.is_object()) return why = at + ": expected a part { \"mesh\": \"Cube\", \"position\": [x, y, z] }", false;
+    for (auto it = p.begin(); it != p.end(); ++it)
+      if (it.key() != "name" && it.key() != "mesh" && it.key() != "position" && it.key() != "rotation" &&
+          it.key() != "scale" && it.key() != "submesh" && it.key() != "parts")
+        return why = at + ": unknown key \"" + it.key() +
+                     "\" (expected name, mesh, position, rotation, scale, submesh, parts)",
+               false;
+    float pos[3] = {0.f, 0.f, 0.f}, rot[3] = {0.f, 0.f, 0.f}, scale[3] = {1.f, 1.f, 1.f};
+    for (auto [key, v] : {std::pair{"position", pos}, std::pair{"rotation", rot}, std::pair{"scale", scale}}) {
+      auto f = p.find(key);
+      std::string reason;
+      if (f != p.end() && !detail::readFloats(*f, v, 3, 3, reason))
+        return why = at + ".\"" + key + "\": expected [x, y, z] (" + reason + ")", false;
+      for (int k = 0; k < 3; ++k)
+        if (!std::isfinite(v[k]) || std::fabs(v[k]) > 1e6f)
+          return why = at + ".\"" + key + "\": expected finite numbers within a million", false;
+    }
+    const glm::mat4 m = glm::scale(glm::translate(parent, Vec3(pos[0], pos[1], pos[2])) *
+                                       glm::mat4_cast(Quat::euler({rot[0], rot[1], rot[2]}).glm()),
+                                   Vec3(scale[0], scale[1], scale[2]));
+    std::string name;
+    if (auto n = p.find("name"); n != p.end()) {
+      if (!n->is_string()) return why = at + ".\"name\": expected a string", false;
+      name = n->get<std::string>();
+    }
+    if (auto group = p.find("parts"); group != p.end()) {
+      if (p.contains("mesh") || p.contains("submesh"))
+        return why = at + ": a group (\"parts\") has no \"mesh\" or \"submesh\" of its own", false;
+      if (depth + 1 > kMaxGroupDepth)
+        return why = at + ": groups nest at most " + std::to_string(kMaxGroupDepth) + " deep", false;
+      if (!readParts(*group, m, depth + 1, content, out, why))
+        return why = at + ".parts" + (why[0] == '[' ? "" : ": ") + why, false;
+      continue;
+    }
+    auto mesh = p.find("mesh");
+    if (mesh == p.end() || !mesh->is_string())
+      return why = at + ".\"mesh\": expected the name of a primitive or a mesh of vertices", false;
+    const std::string meshName = mesh->get<std::string>();
+    MeshRef ref = Mesh::builtIn(meshName);
+    if (!ref && content) {
+      std::string reason;
+      const bool outer = lookingUpAPart;
+      lookingUpAPart = true;
+      ref = content->find<Mesh>(meshName, reason);
+      lookingUpAPart = outer;
+      if (!ref) return why = at + ".\"mesh\": expected " + reason, false;
+    }
+    if (!ref) return why = at + ".\"mesh\": \"" + meshName + "\" is no primitive", false;
+    if (ref->hasParts() || ref->empty())
+      return why = at + ".\"mesh\": \"" + meshName + "\" is not a primitive or a mesh of vertices", false;
+    std::uint32_t submesh = 0;
+    if (auto sub = p.find("submesh"); sub != p.end()) {
+      if (!sub->is_number_unsigned() || sub->get<std::uint64_t>() >= Mesh::kMaxSubmeshes)
+        return why = at + ".\"submesh\": expected 0 to " + std::to_string(Mesh::kMaxSubmeshes - 1), false;
+      submesh = static_cast<std::uint32_t>(sub->get<std::uint64_t>());
+    }
+    if (out.size() >= kMaxParts) return why = "at most " + std::to_string(kMaxParts) + " parts", false;
+    out.push_back({std::move(ref), m, submesh, std::move(name)});
+  }
+  return true;
+}
+
+}  // namespace
+
+MeshRef Mesh::fromJson(const Json& j, Content* content, std::string name, std::string& why) {
   if (!j.is_object()) return why = "a mesh must be a JSON object", nullptr;
+  if (auto n = j.find("name"); n != j.end() && !n->is_string()) return why = "\"name\": expected a string", nullptr;
+  if (auto parts = j.find("parts"); parts != j.end()) {
+    if (lookingUpAPart) return why = "a mesh of parts, which cannot be a part of another", nullptr;
+    for (auto it = j.begin(); it != j.end(); ++it)
+      if (it.key() != "parts" && it.key() != "name")
+        return why = "unknown key \"" + it.key() + "\" beside \"parts\" (expected name, parts)", nullptr;
+    std::vector<MeshPart> list;
+    if (!readParts(*parts, glm::mat4(1.f), 0, content, list, why))
+      return why = "\"parts\"" + std::string(why[0] == '[' ? "" : ": ") + why, nullptr;
+    if (list.empty()) return why = "\"parts\": expected at least one part", nullptr;
+    auto mesh = std::make_shared<Mesh>(std::move(name));
+    mesh->setParts(std::move(list));
+    return mesh;
+  }
   for (auto it = j.begin(); it != j.end(); ++it)
     if (it.key() != "vertices" && it.key() != "triangles" && it.key() != "normals" && it.key() != "uv" &&
-        it.key() != "colors")
-      return why = "unknown key \"" + it.key() + "\" (expected vertices, triangles, normals, uv, colors)", nullptr;
+        it.key() != "colors" && it.key() != "name")
+      return why = "unknown key \"" + it.key() + "\" (expected vertices, triangles, normals, uv, colors, or parts)",
+             nullptr;
   std::vector<Vec3> vertices, normals;
   std::vector<Vec2> uv;
   std::vector<Color> colors;

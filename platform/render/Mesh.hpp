@@ -13,6 +13,22 @@
 //   { "vertices": [[x, y, z], ...], "triangles": [i, j, k, ...],
 //     "normals": [[x, y, z], ...], "uv": [[u, v], ...], "colors": [[r, g, b, a], ...] }
 // (normals computed from the triangles when absent).
+//
+// A mesh of parts: other meshes placed in this one's space, each drawn with the renderer's
+// material of its submesh (MeshRenderer's "materials": submesh i with material i). A model
+// of many static pieces is then one object, one renderer and a few draws instead of a scene
+// object per piece. In a mesh file, or written out in place of a mesh's name in a scene or
+// template (where every object built from that place shares the one mesh):
+//   { "name": "zebra-leg", "parts": [
+//       { "name": "Shank", "mesh": "Cylinder", "position": [0, -0.4, 0], "rotation": [0, 0, 0],
+//         "scale": [0.1, 0.4, 0.1], "submesh": 0 },
+//       { "name": "Antler", "position": [0.1, 0.3, 0], "rotation": [-15, 0, -28],
+//         "parts": [ ...placed in the group's space... ] } ] }
+// "mesh" names a primitive or a mesh of vertices (not another mesh of parts); "position",
+// "rotation" (Euler angles in degrees) and "scale" place it (scale first) and default to
+// none; "submesh" is 0..63 (default 0); a part with "parts" is a group that places its own
+// parts and has no mesh or submesh of its own (groups nest at most 16 deep, at most 4096
+// parts in all). "name" is optional, for finding a part again (findPart).
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -20,6 +36,9 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/mat4x4.hpp>
+
+#include "platform/core/Fields.hpp"
 #include "platform/math/Color.hpp"
 #include "platform/math/Vector.hpp"
 #include "platform/render/Bounds.hpp"
@@ -36,6 +55,14 @@ std::string_view primitiveName(PrimitiveType p);
 
 class Mesh;
 using MeshRef = std::shared_ptr<Mesh>;
+
+// One piece of a mesh of parts.
+struct MeshPart {
+  MeshRef mesh;           // a primitive or a mesh of vertices
+  glm::mat4 matrix{1.f};  // from the part's space into the mesh's
+  std::uint32_t submesh = 0;
+  std::string name;  // may be empty
+};
 
 class Mesh {
  public:
@@ -67,9 +94,21 @@ class Mesh {
   // Smooth normals from the triangles (area weighted).
   void recalculateNormals();
 
-  // Local bounds: of the vertices, or the primitive's unit size.
+  // Makes this a mesh of parts (a backend then draws the parts, not the vertices) and sets
+  // the bounds around them. Parts without a mesh, or whose mesh is itself made of parts or
+  // draws nothing, are dropped, as are submesh numbers of kMaxSubmeshes and more.
+  static constexpr std::uint32_t kMaxSubmeshes = 64;
+  void setParts(std::vector<MeshPart> parts);
+  const std::vector<MeshPart>& parts() const { return parts_; }
+  bool hasParts() const { return !parts_.empty(); }
+  // Submeshes a renderer draws: one past the highest part's submesh; 1 for other meshes.
+  std::uint32_t submeshCount() const { return submeshes_; }
+  // The first part of this name, else nullptr.
+  const MeshPart* findPart(std::string_view name) const;
+
+  // Local bounds: of the vertices or the parts, or the primitive's unit size.
   const Bounds& bounds() const { return bounds_; }
-  bool empty() const { return !primitive_ && (vertices_.empty() || indices_.empty()); }
+  bool empty() const { return !primitive_ && parts_.empty() && (vertices_.empty() || indices_.empty()); }
 
   // The shared mesh of a primitive (one per process).
   static MeshRef primitiveMesh(PrimitiveType p);
@@ -81,6 +120,9 @@ class Mesh {
   // The primitive of this name (any case), else nullptr.
   static MeshRef builtIn(std::string_view name);
   static MeshRef fromFile(Content& content, std::string name, std::string_view bytes, std::string& why);
+  // A mesh from its JSON (the file format above); `content` finds the meshes parts name
+  // (primitives only without one). nullptr with the reason.
+  static MeshRef fromJson(const Json& j, Content* content, std::string name, std::string& why);
 
  private:
   void touch() { ++version_; }
@@ -94,7 +136,18 @@ class Mesh {
   std::vector<Vec2> uv_;
   std::vector<Color> colors_;
   std::vector<std::uint32_t> indices_;
+  std::vector<MeshPart> parts_;
+  std::uint32_t submeshes_ = 1;
   Bounds bounds_;
+};
+
+// In scene files a mesh field holds a mesh's name, or a mesh written out in place (see
+// above), parsed once per place in a file so that every instance of a template shares it.
+template <>
+struct FieldTraits<MeshRef> {
+  static constexpr const char* kind = "mesh";
+  static void read(const MeshRef& m, Json& out) { out = m ? Json(m->name()) : Json(nullptr); }
+  static bool write(MeshRef& m, const Json& in, FieldContext& ctx, std::string& why);
 };
 
 }  // namespace sv

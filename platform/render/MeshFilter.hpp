@@ -1,7 +1,7 @@
 #pragma once
 // The mesh of a scene object, drawn by the MeshRenderer beside it. In scene files "mesh" is
-// a primitive's name ("Cube", "Sphere", "Capsule", "Cylinder", "Plane", "Quad") or a mesh
-// registered by code.
+// a primitive's name ("Cube", "Sphere", "Capsule", "Cylinder", "Plane", "Quad"), a mesh
+// registered by code or in meshes/, or a mesh of parts written out in place (Mesh.hpp).
 #include "platform/core/Component.hpp"
 #include "platform/render/Mesh.hpp"
 

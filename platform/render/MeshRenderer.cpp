@@ -7,8 +7,42 @@ namespace sv {
 
 SV_REGISTER_COMPONENT(MeshRenderer)
 
+void MaterialList::set(std::size_t i, MaterialRef m) {
+  auto copy = list_ ? std::make_shared<std::vector<MaterialRef>>(*list_) : std::make_shared<std::vector<MaterialRef>>();
+  if (copy->size() <= i) copy->resize(i + 1);
+  (*copy)[i] = std::move(m);
+  list_ = std::move(copy);
+}
+
+void FieldTraits<MaterialList>::read(const MaterialList& l, Json& out) {
+  out = Json::array();
+  for (std::size_t i = 0; i < l.size(); ++i) {
+    Json j;
+    FieldTraits<MaterialRef>::read(l[i], j);
+    out.push_back(std::move(j));
+  }
+}
+
+bool FieldTraits<MaterialList>::write(MaterialList& l, const Json& in, FieldContext& ctx, std::string& why) {
+  std::shared_ptr<const void>* shared = ctx.parsedOnce(in);
+  if (shared && *shared) {
+    l.list_ = std::static_pointer_cast<const std::vector<MaterialRef>>(*shared);
+    return true;
+  }
+  std::vector<MaterialRef> list;
+  if (!FieldTraits<std::vector<MaterialRef>>::write(list, in, ctx, why)) return false;
+  if (list.size() > Mesh::kMaxSubmeshes) return why = "at most 64 materials, one per submesh", false;
+  auto made = std::make_shared<const std::vector<MaterialRef>>(std::move(list));
+  if (shared) *shared = made;
+  l.list_ = std::move(made);
+  return true;
+}
+
+void MeshRenderer::describe(Describe<MeshRenderer>& d) { d.field("materials", &MeshRenderer::materials_); }
+
 void MeshRenderer::awake() {
   filter_ = getComponent<MeshFilter>();
+  if (!materials_.empty() && !sharedMaterial()) Renderer::setSharedMaterial(materials_[0]);
   Renderer::awake();
 }
 
@@ -31,6 +65,47 @@ bool MeshRenderer::localBounds(Bounds& out) const {
   if (!m || m->empty()) return false;
   out = m->bounds();
   return true;
+}
+
+std::uint32_t MeshRenderer::materialCount() const {
+  return materials_.empty() ? 1u : static_cast<std::uint32_t>(materials_.size());
+}
+
+const MaterialRef& MeshRenderer::sharedMaterial(std::uint32_t submesh) const {
+  if (submesh == 0 || submesh >= materials_.size() || !materials_[submesh]) return sharedMaterial();
+  return materials_[submesh];
+}
+
+void MeshRenderer::setSharedMaterial(std::uint32_t submesh, MaterialRef m) {
+  if (submesh == 0) {
+    Renderer::setSharedMaterial(std::move(m));
+    return;
+  }
+  if (submesh >= Mesh::kMaxSubmeshes) return;
+  if (materials_.empty()) materials_.set(0, sharedMaterial());
+  materials_.set(submesh, std::move(m));
+  if (submesh - 1 < instances_.size()) instances_[submesh - 1] = {};
+}
+
+Material& MeshRenderer::material(std::uint32_t submesh) {
+  if (submesh == 0 || submesh >= materials_.size() || !materials_[submesh]) return material();
+  if (instances_.size() < submesh) instances_.resize(submesh);
+  Instance& in = instances_[submesh - 1];
+  // As for slot 0: an instance of a material the slot no longer holds is made again.
+  if (!in.instance || in.of != materials_[submesh]) {
+    in.instance = materials_[submesh]->instantiate();
+    in.of = materials_[submesh];
+  }
+  return *in.instance;
+}
+
+const Material* MeshRenderer::drawnMaterial(std::uint32_t submesh) const {
+  if (submesh == 0 || submesh >= materials_.size() || !materials_[submesh]) return drawnMaterial();
+  if (submesh - 1 < instances_.size()) {
+    const Instance& in = instances_[submesh - 1];
+    if (in.instance && in.of == materials_[submesh]) return in.instance.get();
+  }
+  return materials_[submesh].get();
 }
 
 }  // namespace sv

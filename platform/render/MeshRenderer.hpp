@@ -1,10 +1,39 @@
 #pragma once
-// Draws the mesh of the MeshFilter on the same object with the renderer's material.
+// Draws the mesh of the MeshFilter on the same object with the renderer's material. A mesh of
+// parts draws each submesh with its own material: submesh 0 with the renderer's material
+// (sharedMaterial() / material(), as for any renderer), submesh i with "materials"[i]; a
+// submesh with no material of its own is drawn with the renderer's. In scene files
+// "materials" is a list of names beside "material": given alone, its first entry is also the
+// renderer's material; given with "material", "material" is what submesh 0 draws.
+#include <cstdint>
+#include <vector>
+
 #include "platform/core/Object.hpp"
 #include "platform/render/MeshFilter.hpp"
 #include "platform/render/Renderer.hpp"
 
 namespace sv {
+
+// The "materials" of a mesh renderer: one list, shared by every renderer built from one place
+// of a file (each animal of a kind), copied only when code changes one renderer's.
+class MaterialList {
+ public:
+  std::size_t size() const { return list_ ? list_->size() : 0; }
+  bool empty() const { return size() == 0; }
+  const MaterialRef& operator[](std::size_t i) const { return (*list_)[i]; }
+  void set(std::size_t i, MaterialRef m);
+
+ private:
+  friend struct FieldTraits<MaterialList>;
+  std::shared_ptr<const std::vector<MaterialRef>> list_;
+};
+
+template <>
+struct FieldTraits<MaterialList> {
+  static constexpr const char* kind = "array";
+  static void read(const MaterialList& l, Json& out);
+  static bool write(MaterialList& l, const Json& in, FieldContext& ctx, std::string& why);
+};
 
 class MeshRenderer final : public Renderer {
   SV_COMPONENT(MeshRenderer, Renderer)
@@ -14,11 +43,31 @@ class MeshRenderer final : public Renderer {
   const Mesh* mesh() const;
   bool localBounds(Bounds& out) const override;
 
+  // Per submesh; slot 0 is the renderer's own material. A slot past the list falls back
+  // to slot 0, so that a plain renderer answers for any submesh.
+  using Renderer::drawnMaterial;
+  using Renderer::material;
+  using Renderer::setSharedMaterial;
+  using Renderer::sharedMaterial;
+  std::uint32_t materialCount() const;
+  const MaterialRef& sharedMaterial(std::uint32_t submesh) const;
+  void setSharedMaterial(std::uint32_t submesh, MaterialRef m);
+  // This renderer's own instance of the submesh's material (slot 0: material()).
+  Material& material(std::uint32_t submesh);
+  const Material* drawnMaterial(std::uint32_t submesh) const;
+
   void awake() override;
+
+  static void describe(Describe<MeshRenderer>& d);
 
  private:
   MeshFilter* filter() const;
   mutable Ref<MeshFilter> filter_;  // looked up once, again only while it is missing
+  MaterialList materials_;          // "materials"; slot 0 is the renderer's material
+  struct Instance {
+    MaterialRef instance, of;
+  };
+  std::vector<Instance> instances_;  // per slot from 1, made on the first material(i)
 };
 
 }  // namespace sv

@@ -7,7 +7,8 @@ Each template keeps the gameplay set-up the hunting level and its scripts were t
 head's hit zone goes where the drawn head is; what this tool owns is the look: the low-poly
 model under the template's "Model" child, built from the engine's primitives, and the
 curves of its clips, which swing the legs, lower the head to graze, roll the carcass onto its
-side and make the lion lunge.
+side and make the lion lunge. The pieces the clips never move are written as one mesh of
+parts per moving joint (see merge_static).
 
 Run from the source folder:  python3 tools/content/gen-animals.py
 """
@@ -643,6 +644,70 @@ class Model:
         return o
 
 
+# ---------------------------------------------------------------- merging the static parts
+
+def _as_part(o, materials):
+    """A drawn part or a still joint as an entry of a mesh of parts: a joint becomes a group
+    placing its own parts."""
+    part = {"name": o["name"], "position": o["position"]}
+    if "rotation" in o:
+        part["rotation"] = o["rotation"]
+    comps = {c["type"]: c for c in o.get("components", [])}
+    kids = [_as_part(k, materials) for k in o.get("children", [])]
+    if "MeshFilter" in comps:
+        material = comps["MeshRenderer"]["material"]
+        if material not in materials:
+            materials.append(material)
+        leaf = dict(part, mesh=comps["MeshFilter"]["mesh"], scale=o["scale"], submesh=materials.index(material))
+        if not kids:
+            return leaf
+        # A drawn part with parts of its own: a group holding both (only leaves are scaled).
+        leaf = {k: v for k, v in leaf.items() if k not in ("position", "rotation", "name")}
+        return dict(part, parts=[leaf] + kids)
+    return dict(part, parts=kids)
+
+
+def _drawn(name, parts, materials):
+    return [{"type": "MeshFilter", "mesh": {"name": name, "parts": parts}},
+            {"type": "MeshRenderer", "materials": materials}]
+
+
+def merge_static(kind, model_children, driven):
+    """Every part the clips never move goes into one mesh of parts per moving joint, on the
+    joint itself; the model's own parts go on its "Torso" child, kept at the model's origin
+    (the cameras' stand-in for the animal, and where tests find the torso). Only the joints
+    the clips drive stay objects, so an animal is a dozen objects, not sixty-odd, and each
+    joint is drawn in one draw per material."""
+
+    def joint(o, path):
+        kept, parts, materials = [], [], []
+        for child in o.get("children", []):
+            cpath = f"{path}/{child['name']}" if path else child["name"]
+            if cpath in driven:
+                kept.append(joint(child, cpath))
+            else:
+                parts.append(_as_part(child, materials))
+        out = {k: v for k, v in o.items() if k != "children"}
+        if parts:
+            out["components"] = out.get("components", []) + _drawn(f"{kind}-{path.replace('/', '-').lower()}",
+                                                                  parts, materials)
+        out["children"] = kept
+        return out
+
+    kept, parts, materials = [], [], []
+    torso = None
+    for child in model_children:
+        if child["name"] in driven:
+            kept.append(joint(child, child["name"]))
+        else:
+            if child["name"] == "Torso":
+                torso = [c for c in child["components"] if c["type"] not in ("MeshFilter", "MeshRenderer")]
+            parts.append(_as_part(child, materials))
+    assert torso is not None
+    body = {"name": "Torso", "components": _drawn(f"{kind}-body", parts, materials) + torso}
+    return [body] + kept
+
+
 # ---------------------------------------------------------------- main
 
 def main():
@@ -668,9 +733,10 @@ def main():
         torso["components"].append({"type": "RenderOptimizer", "enemy": Name})
         for c in clips:
             c["curves"] = m.curves(c["name"], c["length"])
+        driven = {path for path, _prop in m.rest if path}
         obj["children"][0] = {"name": "Model",
                               "components": [{"type": "Animation", "playAutomatically": False, "clips": clips}],
-                              "children": m.parts}
+                              "children": merge_static(kind, m.parts, driven)}
         dump(os.path.join(root, "templates", f"animal-{kind}.json"), obj)
     print(f"wrote {len(KINDS)} animal templates and their materials under {root}")
 

@@ -38,7 +38,32 @@ glm::mat4 worldMatrix(const Transform& t) {
   return t.parent() ? worldMatrix(*t.parent()) * local : local;
 }
 
+namespace {
+
+// One buffer for a mesh of parts: the parts grouped by submesh, so that each submesh is one
+// run of indices and one draw.
+MeshData partsToMeshData(const Mesh& mesh) {
+  MeshData d;
+  const std::uint32_t count = mesh.submeshCount();
+  d.submeshes.resize(count);
+  for (std::uint32_t s = 0; s < count; ++s) {
+    d.submeshes[s].first = static_cast<std::uint32_t>(d.indices.size());
+    for (const MeshPart& part : mesh.parts()) {
+      if (part.submesh != s || !part.mesh) continue;
+      if (auto p = part.mesh->primitive())
+        appendTransformed(d, primitiveData(static_cast<Primitive>(*p)), part.matrix, true);
+      else
+        appendTransformed(d, toMeshData(*part.mesh), part.matrix, false);
+    }
+    d.submeshes[s].count = static_cast<std::uint32_t>(d.indices.size()) - d.submeshes[s].first;
+  }
+  return d;
+}
+
+}  // namespace
+
 MeshData toMeshData(const Mesh& mesh) {
+  if (mesh.hasParts()) return partsToMeshData(mesh);
   MeshData d;
   const auto& v = mesh.vertices();
   const bool normals = mesh.normals().size() == v.size(), uv = mesh.uv().size() == v.size(),
@@ -139,14 +164,7 @@ void FrameCollector::collect(World& world, FrameData& out) {
   // mini-map's camera over its small patch draws that patch, not the whole level again.
   render->cull(cameras, seenBy_);
   const auto& renderers = render->renderers();
-  for (std::size_t i = 0; i < renderers.size(); ++i) {
-    Renderer* r = renderers[i];
-    if (seenBy_[i] == 0) continue;
-    DrawItem item;
-    item.cameras = seenBy_[i];
-    const Material* m = r->drawnMaterial();
-    item.layer = static_cast<std::uint8_t>(r->layer());
-    item.model = worldMatrix(r->transform());
+  auto lookOf = [](DrawItem& item, const Material* m) {
     if (m) {
       item.color = m->color();
       item.emission = m->emission();
@@ -155,16 +173,38 @@ void FrameCollector::collect(World& world, FrameData& out) {
     }
     item.variation = variationOf(m);
     item.blobShadow = blobShadowOf(m);
+  };
+  for (std::size_t i = 0; i < renderers.size(); ++i) {
+    Renderer* r = renderers[i];
+    if (seenBy_[i] == 0) continue;
+    DrawItem item;
+    item.cameras = seenBy_[i];
+    item.layer = static_cast<std::uint8_t>(r->layer());
+    item.model = worldMatrix(r->transform());
+    lookOf(item, r->drawnMaterial());
     if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
       const Mesh* mesh = mr->mesh();
       if (!mesh || mesh->empty()) continue;
       if (auto p = mesh->primitive()) {
         item.mesh.primitive = static_cast<Primitive>(*p);
       } else {
-        item.mesh.generated = converted(*mesh);
+        const MeshData* data = converted(*mesh);
+        item.mesh.generated = data;
         item.mesh.key = mesh->id();
         item.mesh.version = mesh->version();
         item.counterClockwise = true;
+        if (!data->submeshes.empty()) {
+          // One item per submesh, each with its own material; the renderer was culled as one.
+          for (std::uint32_t s = 0; s < data->submeshes.size(); ++s) {
+            if (data->submeshes[s].count == 0) continue;
+            DrawItem part = item;
+            part.firstIndex = data->submeshes[s].first;
+            part.indexCount = data->submeshes[s].count;
+            if (s > 0) lookOf(part, mr->drawnMaterial(s));
+            out.items.push_back(part);
+          }
+          continue;
+        }
       }
     } else if (auto* sr = dynamic_cast<SpriteRenderer*>(r)) {
       item.mesh.primitive = Primitive::Quad;

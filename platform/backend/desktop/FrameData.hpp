@@ -45,6 +45,9 @@ struct MeshRef {
 
 struct DrawItem {
   MeshRef mesh;
+  // The run of the mesh's indices to draw (one submesh of a mesh of parts); a count of 0
+  // draws the whole mesh.
+  std::uint32_t firstIndex = 0, indexCount = 0;
   glm::mat4 model{1.f};
   Color color = Color::white();
   Color emission{0.f, 0.f, 0.f, 0.f};  // added unlit (lamp glass, glowing signs)

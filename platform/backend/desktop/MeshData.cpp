@@ -1,8 +1,12 @@
 #include "platform/backend/desktop/MeshData.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
+
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/mat3x3.hpp>
 
 #include "platform/math/Scalar.hpp"
 
@@ -89,6 +93,44 @@ MeshData makePrimitive(Primitive p) {
     case Primitive::Plane: return makePlane();
     case Primitive::Quad: return makeQuad();
     default: return makeCube();
+  }
+}
+
+const MeshData& primitiveData(Primitive p) {
+  static const auto data = [] {
+    std::array<MeshData, static_cast<std::size_t>(Primitive::Count)> a;
+    for (std::size_t i = 0; i < a.size(); ++i) a[i] = makePrimitive(static_cast<Primitive>(i));
+    return a;
+  }();
+  const auto i = static_cast<std::size_t>(p);
+  return data[i < data.size() ? i : 0];
+}
+
+void appendTransformed(MeshData& out, const MeshData& part, const glm::mat4& matrix, bool clockwise) {
+  const glm::mat3 linear(matrix);
+  const float det = glm::determinant(linear);
+  if (!(std::fabs(det) > 1e-12f) || !std::isfinite(det)) return;
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r)
+      if (!std::isfinite(matrix[c][r])) return;
+  const glm::mat3 normalMat = glm::inverseTranspose(linear);
+  const auto base = static_cast<std::uint32_t>(out.vertices.size());
+  out.vertices.reserve(out.vertices.size() + part.vertices.size());
+  for (const MeshVertex& v : part.vertices) {
+    MeshVertex o = v;
+    o.position = Vec3(matrix * glm::vec4(v.position, 1.f));
+    o.normal = normalized(normalMat * v.normal);
+    out.vertices.push_back(o);
+  }
+  const bool flip = clockwise != (det < 0.f);
+  out.indices.reserve(out.indices.size() + part.indices.size());
+  for (std::size_t t = 0; t + 2 < part.indices.size(); t += 3) {
+    const std::uint32_t a = part.indices[t], b = part.indices[t + 1], c = part.indices[t + 2];
+    if (a >= part.vertices.size() || b >= part.vertices.size() || c >= part.vertices.size()) continue;
+    if (flip)
+      out.indices.insert(out.indices.end(), {base + a, base + c, base + b});
+    else
+      out.indices.insert(out.indices.end(), {base + a, base + b, base + c});
   }
 }
 

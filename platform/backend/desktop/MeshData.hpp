@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include <glm/mat4x4.hpp>
+
 #include "platform/math/Vector.hpp"
 
 namespace sv::desktop {
@@ -19,9 +21,17 @@ struct MeshVertex {
   Vec4 color{1.f};  // multiplies the material's colour
 };
 
+// A run of a mesh's indices drawn as one submesh.
+struct IndexRange {
+  std::uint32_t first = 0, count = 0;
+};
+
 struct MeshData {
   std::vector<MeshVertex> vertices;
   std::vector<std::uint32_t> indices;  // triangles
+  // A mesh of parts: per submesh the run of `indices` it draws (an empty run where no part
+  // has that submesh); empty for a plain mesh, drawn whole.
+  std::vector<IndexRange> submeshes;
 };
 
 // Unit sizes: the cube spans [-0.5, 0.5]; the sphere has radius 0.5; the capsule is 2 tall
@@ -34,6 +44,13 @@ std::optional<Primitive> primitiveFromName(std::string_view name);
 std::string_view primitiveName(Primitive p);
 
 MeshData makePrimitive(Primitive p);
+// The primitive's triangles, built once per process and kept.
+const MeshData& primitiveData(Primitive p);
+// Appends `part` carried by `matrix` (positions by it, normals by its inverse transpose) with
+// its triangles turned counter-clockwise seen from the front: `clockwise` says the part is
+// wound the primitives' way, and a mirroring matrix turns them once more. A flattened matrix
+// (no volume, or not finite) appends nothing.
+void appendTransformed(MeshData& out, const MeshData& part, const glm::mat4& matrix, bool clockwise);
 MeshData makeCube();
 MeshData makeSphere(int rings = 12, int segments = 16);
 MeshData makeCapsule(int ringsPerCap = 6, int segments = 16);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include <glm/gtc/matrix_inverse.hpp>
@@ -458,8 +459,7 @@ bool SceneRenderer::drawShadowMap(const FrameData& frame, const CameraView& cam,
     if (!mesh || mesh->indexCount == 0) continue;
     if (!(std::fabs(glm::determinant(glm::mat3(item.model))) > 1e-12f)) continue;
     glUniformMatrix4fv(depthModel_, 1, GL_FALSE, glm::value_ptr(item.model));
-    glBindVertexArray(mesh->vao);
-    glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+    drawRange(*mesh, item);
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
@@ -516,8 +516,21 @@ void SceneRenderer::drawItem(const DrawItem& item) {
   unsigned tex = item.texture ? textures_->get(item.texture) : 0;
   glUniform1i(loc_.textured, tex ? 1 : 0);
   glBindTexture(GL_TEXTURE_2D, tex);
-  glBindVertexArray(mesh->vao);
-  glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+  drawRange(*mesh, item);
+}
+
+void SceneRenderer::drawRange(const GpuMesh& mesh, const DrawItem& item) {
+  // A run past the uploaded indices (a stale item) is cut to what is there.
+  const auto total = static_cast<std::uint32_t>(mesh.indexCount);
+  std::uint32_t first = 0, count = total;
+  if (item.indexCount > 0) {
+    first = std::min(item.firstIndex, total);
+    count = std::min(item.indexCount, total - first);
+  }
+  if (count == 0) return;
+  glBindVertexArray(mesh.vao);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                 reinterpret_cast<const void*>(static_cast<std::uintptr_t>(first) * sizeof(std::uint32_t)));
 }
 
 }  // namespace sv::desktop

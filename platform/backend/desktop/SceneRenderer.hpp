@@ -65,6 +65,7 @@ class SceneRenderer {
   void drawTranslucentBackToFront(const FrameData& frame, const CameraView& cam, std::uint32_t cameraBit,
                                   bool shadowed);
   void drawItem(const DrawItem& item);
+  static void drawRange(const GpuMesh& mesh, const DrawItem& item);
   static bool visibleIn(const DrawItem& item, std::uint32_t mask, std::uint32_t cameraBit, bool translucent,
                         bool shadowed);
 

@@ -20,6 +20,8 @@
 #include "platform/physics/CapsuleCollider.hpp"
 #include "platform/physics/SphereCollider.hpp"
 #include "platform/render/Camera.hpp"
+#include "platform/render/MeshFilter.hpp"
+#include "platform/render/MeshRenderer.hpp"
 #include "platform/scene/SceneFiles.hpp"
 
 namespace sv::game::test {
@@ -88,6 +90,25 @@ TEST(AnimalTemplates, EveryKindFleesFromAShotWithItsRunClipPlaying) {
 // A shot at the head the player sees counts as a head shot, and one at the torso hits the
 // body: the zones are placed apart from the model (they do not follow its clips), so a model
 // reshaped without them would leave the head outside its zone or the back above the body.
+// The skull and the torso are parts of the meshes drawn on the head's joint and on the
+// model's "Torso": a point of theirs is the joint's placement of the part's matrix.
+struct DrawnPart {
+  const Transform* on = nullptr;
+  const MeshPart* part = nullptr;
+  Vec3 world(Vec3 p) const { return on->transformPoint(Vec3(part->matrix * glm::vec4(p, 1.f))); }
+  Vec3 size() const {
+    return on->lossyScale() * Vec3(glm::length(glm::vec3(part->matrix[0])), glm::length(glm::vec3(part->matrix[1])),
+                                   glm::length(glm::vec3(part->matrix[2])));
+  }
+};
+
+DrawnPart drawnPart(const Transform* on, const char* name) {
+  if (!on) return {};
+  const MeshFilter* f = on->gameObject().getComponent<MeshFilter>();
+  if (!f || !f->mesh) return {};
+  return {on, f->mesh->findPart(name)};
+}
+
 TEST(AnimalTemplates, TheHeadZoneHoldsTheDrawnHeadAndTheBodyColliderTheTorso) {
   World world;
   auto& files = world.service<SceneFiles>();
@@ -98,18 +119,19 @@ TEST(AnimalTemplates, TheHeadZoneHoldsTheDrawnHeadAndTheBodyColliderTheTorso) {
     ASSERT_TRUE(t) << why;
     GameObject* o = world.instantiate(t, Vec3(0.f, 0.f, 0.f), Quat());
     ASSERT_NE(o, nullptr);
-    const Transform* skull = o->transform().find("Model/Neck/Head/Skull");
-    const Transform* torso = o->transform().find("Model/Torso");
+    const DrawnPart skull = drawnPart(o->transform().find("Model/Neck/Head"), "Skull");
+    const DrawnPart torso = drawnPart(o->transform().find("Model/Torso"), "Torso");
     const Transform* head = o->transform().find("Head");
-    ASSERT_TRUE(skull && torso && head);
+    ASSERT_TRUE(skull.part && torso.part && head);
     const auto* zone = head->gameObject().getComponent<SphereCollider>();
     const auto* body = o->getComponent<CapsuleCollider>();
     ASSERT_TRUE(zone && body);
 
     const Vec3 headAt = head->position() + zone->center();
-    EXPECT_LE(length(skull->position() - headAt), zone->radius() * 0.5f) << "the drawn head is off its zone's middle";
+    EXPECT_LE(length(skull.world(Vec3(0.f)) - headAt), zone->radius() * 0.5f)
+        << "the drawn head is off its zone's middle";
     // The skull's half size along its largest axis fits in the zone.
-    const Vec3 ss = skull->lossyScale();
+    const Vec3 ss = skull.size();
     EXPECT_GE(zone->radius(), 0.5f * std::max({ss.x, ss.y, ss.z}) * 0.9f) << "the zone is smaller than the head";
 
     // The capsule lies along z: its axis from -half to +half around its centre.
@@ -125,8 +147,49 @@ TEST(AnimalTemplates, TheHeadZoneHoldsTheDrawnHeadAndTheBodyColliderTheTorso) {
     for (int a = 0; a < 360; a += 30) {
       const float u = 0.5f * std::cos(glm::radians(float(a))), v = 0.5f * std::sin(glm::radians(float(a)));
       for (Vec3 p : {Vec3(u, v, 0.f), Vec3(u, 0.f, v), Vec3(0.f, u, v)})
-        EXPECT_TRUE(inside(torso->transformPoint(p)))
+        EXPECT_TRUE(inside(torso.world(p)))
             << "the torso pokes out of the body collider at " << p.x << "," << p.y << "," << p.z;
+    }
+  }
+}
+
+// The model's still pieces are meshes of parts on the joints: every joint a clip moves is still
+// an object (a joint merged away would leave its curves driving nothing), each joint's mesh
+// is the template's one (not a copy per animal), and every submesh has its material.
+TEST(AnimalTemplates, EveryClipDrivesAJointAndEveryAnimalDrawsItsTemplatesMeshes) {
+  World world;
+  auto& files = world.service<SceneFiles>();
+  for (const char* kind : kKinds) {
+    SCOPED_TRACE(kind);
+    std::string why;
+    auto t = files.findTemplate(std::string("animal-") + kind, why);
+    ASSERT_TRUE(t) << why;
+    GameObject* a = world.instantiate(t, Vec3(0.f), Quat());
+    GameObject* b = world.instantiate(t, Vec3(5.f, 0.f, 0.f), Quat());
+    ASSERT_TRUE(a && b);
+    const Transform* model = a->transform().find("Model");
+    ASSERT_NE(model, nullptr);
+    const Animation* anim = model->gameObject().getComponent<Animation>();
+    ASSERT_NE(anim, nullptr);
+    std::vector<const Transform*> joints = {model, model->find("Torso")};
+    for (const ClipRef& clip : anim->clips())
+      for (const AnimationCurve& c : clip->curves()) {
+        const Transform* driven = c.path.empty() ? model : model->find(c.path);
+        EXPECT_NE(driven, nullptr) << clip->name() << " drives \"" << c.path << "\", which is gone";
+        joints.push_back(driven);
+      }
+    const auto mine = a->getComponentsInChildren<MeshRenderer>();
+    const auto theirs = b->getComponentsInChildren<MeshRenderer>();
+    ASSERT_EQ(mine.size(), theirs.size());
+    for (std::size_t i = 0; i < mine.size(); ++i) {
+      SCOPED_TRACE(mine[i]->gameObject().name());
+      EXPECT_NE(std::find(joints.begin(), joints.end(), &mine[i]->transform()), joints.end())
+          << "a still piece drawn as an object of its own, not in its joint's mesh";
+      ASSERT_NE(mine[i]->mesh(), nullptr);
+      EXPECT_TRUE(mine[i]->mesh()->hasParts());
+      EXPECT_EQ(mine[i]->mesh(), theirs[i]->mesh());
+      EXPECT_EQ(mine[i]->materialCount(), mine[i]->mesh()->submeshCount());
+      for (std::uint32_t s = 0; s < mine[i]->materialCount(); ++s) EXPECT_NE(mine[i]->sharedMaterial(s), nullptr);
     }
   }
 }

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "platform/audio/AudioClip.hpp"
 #include "platform/core/Content.hpp"
 #include "platform/audio/Wav.hpp"
@@ -136,6 +138,74 @@ TEST(PrimitiveMeshes, ClosedOutwardFacingAndToTheirUnitSize) {
     EXPECT_EQ(wrong, 0);
     EXPECT_LE(degenerate, static_cast<int>(m.indices.size() / 3) / 4);
   }
+}
+
+// A mesh of parts: one buffer, a run of indices per submesh, every part where its matrix puts
+// it and wound the generated meshes' way (a mirrored part too), each run drawn with its
+// submesh's material, and the renderer culled as one.
+TEST(MeshOfParts, OneBufferARunPerSubmeshEachDrawnWithItsMaterial) {
+  auto parts = std::make_shared<Mesh>("parts");
+  const glm::mat4 box = glm::scale(glm::translate(glm::mat4(1.f), Vec3(3.f, 0.f, 0.f)), Vec3(2.f, 1.f, 1.f));
+  const glm::mat4 mirrored = glm::scale(glm::translate(glm::mat4(1.f), Vec3(0.f, 2.f, 0.f)), Vec3(-1.f, 1.f, 1.f));
+  parts->setParts({{Mesh::primitiveMesh(PrimitiveType::Cube), box, 0, "Box"},
+                   {Mesh::primitiveMesh(PrimitiveType::Sphere), mirrored, 2, "Ball"},
+                   {Mesh::primitiveMesh(PrimitiveType::Cube), glm::scale(glm::mat4(1.f), Vec3(0.f)), 0, "Flat"}});
+  const MeshData cube = makeCube(), sphere = makeSphere();
+  const MeshData d = toMeshData(*parts);
+  ASSERT_EQ(d.submeshes.size(), 3u);
+  EXPECT_EQ(d.submeshes[0].first, 0u);
+  EXPECT_EQ(d.submeshes[0].count, cube.indices.size()) << "the flattened cube adds nothing";
+  EXPECT_EQ(d.submeshes[1].count, 0u);
+  EXPECT_EQ(d.submeshes[2].first, cube.indices.size());
+  EXPECT_EQ(d.submeshes[2].count, sphere.indices.size());
+  ASSERT_EQ(d.vertices.size(), cube.vertices.size() + sphere.vertices.size());
+  const Vec3 centres[] = {{3.f, 0.f, 0.f}, {0.f, 2.f, 0.f}};
+  for (std::uint32_t s : {0u, 2u}) {
+    SCOPED_TRACE(s);
+    const Vec3 centre = centres[s / 2];
+    int wrong = 0, outside = 0;
+    for (std::uint32_t i = d.submeshes[s].first; i < d.submeshes[s].first + d.submeshes[s].count; i += 3) {
+      const MeshVertex &a = d.vertices[d.indices[i]], &b = d.vertices[d.indices[i + 1]],
+                       &c = d.vertices[d.indices[i + 2]];
+      // Counter-clockwise from the front in the left-handed frame: (c - a) x (b - a) points out.
+      const Vec3 face = glm::cross(c.position - a.position, b.position - a.position);
+      if (glm::length(face) < 1e-7f) continue;
+      if (glm::dot(face, a.position - centre) <= 0.f || glm::dot(a.normal, a.position - centre) <= 0.f) ++wrong;
+      const Vec3 off = glm::abs(a.position - centre);
+      if (off.x > (s == 0 ? 1.f : 0.5f) + 1e-4f || off.y > 0.5f + 1e-4f || off.z > 0.5f + 1e-4f) ++outside;
+    }
+    EXPECT_EQ(wrong, 0) << "a triangle faces inward";
+    EXPECT_EQ(outside, 0) << "a vertex is not where the part's matrix puts it";
+  }
+
+  World world;
+  GameObject* o = world.createObject("Beast");
+  o->transform().setPosition({0.f, 0.f, 20.f});
+  o->addComponent<MeshFilter>()->mesh = parts;
+  auto* r = o->addComponent<MeshRenderer>();
+  r->setSharedMaterial(std::make_shared<Material>("red", Color::red()));
+  r->setSharedMaterial(2, std::make_shared<Material>("green", Color::green()));
+  world.createObject("View")->addComponent<Camera>();
+  world.step(1.0 / 60.0);
+  FrameCollector collector;
+  FrameData frame;
+  collector.collect(world, frame);
+  ASSERT_EQ(frame.items.size(), 2u) << "one item per submesh that has triangles";
+  EXPECT_EQ(frame.items[0].indexCount, d.submeshes[0].count);
+  EXPECT_EQ(frame.items[0].color, Color::red());
+  EXPECT_EQ(frame.items[1].firstIndex, d.submeshes[2].first);
+  EXPECT_EQ(frame.items[1].indexCount, d.submeshes[2].count);
+  EXPECT_EQ(frame.items[1].color, Color::green());
+  EXPECT_EQ(frame.items[0].mesh.generated, frame.items[1].mesh.generated) << "both runs of one buffer";
+  EXPECT_TRUE(frame.items[1].counterClockwise);
+  r->material(2).setColor(Color::blue());
+  collector.collect(world, frame);
+  ASSERT_EQ(frame.items.size(), 2u);
+  EXPECT_EQ(frame.items[1].color, Color::blue()) << "the renderer's own instance of submesh 2's material";
+  o->transform().setPosition({0.f, 0.f, -50.f});
+  world.step(1.0 / 60.0);
+  collector.collect(world, frame);
+  EXPECT_TRUE(frame.items.empty()) << "out of view, no submesh is gathered";
 }
 
 TEST(PrimitiveMeshes, NamesAnyCaseAndUnknownNames) {
