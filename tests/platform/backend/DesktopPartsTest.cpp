@@ -147,22 +147,32 @@ TEST(MeshOfParts, OneBufferARunPerSubmeshEachDrawnWithItsMaterial) {
   auto parts = std::make_shared<Mesh>("parts");
   const glm::mat4 box = glm::scale(glm::translate(glm::mat4(1.f), Vec3(3.f, 0.f, 0.f)), Vec3(2.f, 1.f, 1.f));
   const glm::mat4 mirrored = glm::scale(glm::translate(glm::mat4(1.f), Vec3(0.f, 2.f, 0.f)), Vec3(-1.f, 1.f, 1.f));
+  // A cube made in code, wound the generated meshes' way (the primitive's triangles turned).
+  const MeshData cube = makeCube(), sphere = makeSphere();
+  auto made = std::make_shared<Mesh>("made");
+  std::vector<Vec3> corners;
+  for (const MeshVertex& v : cube.vertices) corners.push_back(v.position);
+  std::vector<std::uint32_t> turned;
+  for (std::size_t i = 0; i < cube.indices.size(); i += 3)
+    turned.insert(turned.end(), {cube.indices[i], cube.indices[i + 2], cube.indices[i + 1]});
+  made->setVertices(std::move(corners));
+  made->setIndices(std::move(turned));
   parts->setParts({{Mesh::primitiveMesh(PrimitiveType::Cube), box, 0, "Box"},
+                   {made, glm::translate(glm::mat4(1.f), Vec3(0.f, -3.f, 0.f)), 1, "Made"},
                    {Mesh::primitiveMesh(PrimitiveType::Sphere), mirrored, 2, "Ball"},
                    {Mesh::primitiveMesh(PrimitiveType::Cube), glm::scale(glm::mat4(1.f), Vec3(0.f)), 0, "Flat"}});
-  const MeshData cube = makeCube(), sphere = makeSphere();
   const MeshData d = toMeshData(*parts);
   ASSERT_EQ(d.submeshes.size(), 3u);
   EXPECT_EQ(d.submeshes[0].first, 0u);
   EXPECT_EQ(d.submeshes[0].count, cube.indices.size()) << "the flattened cube adds nothing";
-  EXPECT_EQ(d.submeshes[1].count, 0u);
-  EXPECT_EQ(d.submeshes[2].first, cube.indices.size());
+  EXPECT_EQ(d.submeshes[1].count, cube.indices.size());
+  EXPECT_EQ(d.submeshes[2].first, 2 * cube.indices.size());
   EXPECT_EQ(d.submeshes[2].count, sphere.indices.size());
-  ASSERT_EQ(d.vertices.size(), cube.vertices.size() + sphere.vertices.size());
-  const Vec3 centres[] = {{3.f, 0.f, 0.f}, {0.f, 2.f, 0.f}};
-  for (std::uint32_t s : {0u, 2u}) {
+  ASSERT_EQ(d.vertices.size(), 2 * cube.vertices.size() + sphere.vertices.size());
+  const Vec3 centres[] = {{3.f, 0.f, 0.f}, {0.f, -3.f, 0.f}, {0.f, 2.f, 0.f}};
+  for (std::uint32_t s : {0u, 1u, 2u}) {
     SCOPED_TRACE(s);
-    const Vec3 centre = centres[s / 2];
+    const Vec3 centre = centres[s];
     int wrong = 0, outside = 0;
     for (std::uint32_t i = d.submeshes[s].first; i < d.submeshes[s].first + d.submeshes[s].count; i += 3) {
       const MeshVertex &a = d.vertices[d.indices[i]], &b = d.vertices[d.indices[i + 1]],
@@ -190,18 +200,19 @@ TEST(MeshOfParts, OneBufferARunPerSubmeshEachDrawnWithItsMaterial) {
   FrameCollector collector;
   FrameData frame;
   collector.collect(world, frame);
-  ASSERT_EQ(frame.items.size(), 2u) << "one item per submesh that has triangles";
+  ASSERT_EQ(frame.items.size(), 3u) << "one item per submesh";
   EXPECT_EQ(frame.items[0].indexCount, d.submeshes[0].count);
   EXPECT_EQ(frame.items[0].color, Color::red());
-  EXPECT_EQ(frame.items[1].firstIndex, d.submeshes[2].first);
-  EXPECT_EQ(frame.items[1].indexCount, d.submeshes[2].count);
-  EXPECT_EQ(frame.items[1].color, Color::green());
-  EXPECT_EQ(frame.items[0].mesh.generated, frame.items[1].mesh.generated) << "both runs of one buffer";
-  EXPECT_TRUE(frame.items[1].counterClockwise);
+  EXPECT_EQ(frame.items[1].color, Color::red()) << "submesh 1 has no material of its own";
+  EXPECT_EQ(frame.items[2].firstIndex, d.submeshes[2].first);
+  EXPECT_EQ(frame.items[2].indexCount, d.submeshes[2].count);
+  EXPECT_EQ(frame.items[2].color, Color::green());
+  EXPECT_EQ(frame.items[0].mesh.generated, frame.items[2].mesh.generated) << "all runs of one buffer";
+  EXPECT_TRUE(frame.items[2].counterClockwise);
   r->material(2).setColor(Color::blue());
   collector.collect(world, frame);
-  ASSERT_EQ(frame.items.size(), 2u);
-  EXPECT_EQ(frame.items[1].color, Color::blue()) << "the renderer's own instance of submesh 2's material";
+  ASSERT_EQ(frame.items.size(), 3u);
+  EXPECT_EQ(frame.items[2].color, Color::blue()) << "the renderer's own instance of submesh 2's material";
   o->transform().setPosition({0.f, 0.f, -50.f});
   world.step(1.0 / 60.0);
   collector.collect(world, frame);
