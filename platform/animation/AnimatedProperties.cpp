@@ -83,21 +83,24 @@ const PropertyGroup kLocalEulerAngles{
       float* held = memo.value + 3;  // w, x, y, z of the rotation written
       float* turns = memo.value + 7;  // w and the one other component of each axis' turn
       if (memo.valid && same(in, memo.value, 3) && same(now, Quat(held[0], held[1], held[2], held[3]))) return;
-      Quat turn[3];
-      for (int i = 0; i < 3; ++i) {
-        if (memo.valid && same(in[i], memo.value[i])) {
-          // An angle about one unit axis gives w and that axis' component; the other two
-          // are zeros of the sine's sign, as the turn is built (axis times the sine).
-          const float w = turns[2 * i], s = turns[2 * i + 1], zero = 0.f * s;
-          turn[i] = i == 0 ? Quat(w, s, zero, zero) : i == 1 ? Quat(w, zero, s, zero) : Quat(w, zero, zero, s);
-        } else {
-          turn[i] = axisTurn(i, in[i]);
-          turns[2 * i] = turn[i].w();
-          turns[2 * i + 1] = i == 0 ? turn[i].x() : i == 1 ? turn[i].y() : turn[i].z();
+      const bool known = memo.valid;
+      auto turn = [&](int i) {
+        float& w = turns[2 * i];
+        float& s = turns[2 * i + 1];
+        if (!known || !same(in[i], memo.value[i])) {
+          const Quat t = axisTurn(i, in[i]);
+          w = t.w();
+          s = i == 0 ? t.x() : i == 1 ? t.y() : t.z();
+          return t;
         }
-      }
+        // An angle about one unit axis gives w and that axis' component; the other two are
+        // zeros of the sine's sign, as the turn is built (the axis times the sine).
+        const float zero = 0.f * s;
+        return i == 0 ? Quat(w, s, zero, zero) : i == 1 ? Quat(w, zero, s, zero) : Quat(w, zero, zero, s);
+      };
       // setLocalRotation keeps the normalised rotation: the same one means no change.
-      const Quat q = turn[1] * turn[0] * turn[2];
+      const Quat ty = turn(1), tx = turn(0), tz = turn(2);
+      const Quat q = ty * tx * tz;
       const Quat n = q.normalized();
       memo.value[0] = in[0], memo.value[1] = in[1], memo.value[2] = in[2];
       held[0] = n.w(), held[1] = n.x(), held[2] = n.y(), held[3] = n.z();
