@@ -34,46 +34,73 @@ bool same(const Quat& a, const Quat& b) {
   return same(a.x(), b.x()) && same(a.y(), b.y()) && same(a.z(), b.z()) && same(a.w(), b.w());
 }
 
-template <int Axis>
-void setLocalPosition(Component& c, float v) {
-  auto& t = static_cast<Transform&>(c);
-  Vec3 p = t.localPosition();
-  if (same(p[Axis], v)) return;
-  p[Axis] = v;
-  t.setLocalPosition(p);
-}
-
-template <int Axis>
-void setLocalScale(Component& c, float v) {
-  auto& t = static_cast<Transform&>(c);
-  Vec3 s = t.localScale();
-  if (same(s[Axis], v)) return;
-  s[Axis] = v;
-  t.setLocalScale(s);
-}
-
 bool same(const float* a, const float* b, int n) {
   for (int i = 0; i < n; ++i)
     if (!same(a[i], b[i])) return false;
   return true;
 }
 
+// The driven axes over the vector as the transform has it now: an axis no clip drives keeps
+// what code gave it. One write for the whole vector, none when every axis holds already.
+template <Vec3 (Transform::*Get)() const, void (Transform::*Set)(Vec3)>
+const PropertyGroup kVectorGroup{
+    3,
+    [](const Component& c, float* out) {
+      const Vec3 v = (static_cast<const Transform&>(c).*Get)();
+      out[0] = v.x, out[1] = v.y, out[2] = v.z;
+    },
+    [](Component& c, const float* in, unsigned driven, PropertyMemo&) {
+      auto& t = static_cast<Transform&>(c);
+      const Vec3 now = (t.*Get)();
+      Vec3 v = now;
+      for (int i = 0; i < 3; ++i)
+        if (driven & (1u << i)) v[i] = in[i];
+      if (same(v.x, now.x) && same(v.y, now.y) && same(v.z, now.z)) return;
+      (t.*Set)(v);
+    }};
+
+// The rotation of one angle about one axis, as Quat::euler builds it from three of them.
+Quat axisTurn(int axis, float degrees) {
+  static const Vec3 kAxes[3] = {vec3::right, vec3::up, vec3::forward};
+  return Quat::angleAxis(degrees, kAxes[axis]);
+}
+
 // Degrees, as the transform gives them; written back as one rotation. The memo keeps the
 // angles last written and the rotation they gave: the same angles over a rotation nobody
-// has changed since are no change, and need no trigonometry to say so.
+// has changed since are no change, and need no trigonometry to say so. It also keeps the
+// turn about each axis, so that an angle that holds (a leg's sideways splay while its swing
+// moves) is not turned into a rotation again; the product is the same, bit for bit, as
+// Quat::euler's, which multiplies the same three turns in the same order.
 const PropertyGroup kLocalEulerAngles{
     3,
     [](const Component& c, float* out) {
       const Vec3 e = static_cast<const Transform&>(c).localEulerAngles();
       out[0] = e.x, out[1] = e.y, out[2] = e.z;
     },
-    [](Component& c, const float* in, PropertyMemo& memo) {
+    [](Component& c, const float* in, unsigned, PropertyMemo& memo) {
       auto& t = static_cast<Transform&>(c);
       const Quat now = t.localRotation();
-      float* held = memo.value + 3;  // w, x, y, z
+      float* held = memo.value + 3;  // w, x, y, z of the rotation written
+      float* turns = memo.value + 7;  // w and the one other component of each axis' turn
       if (memo.valid && same(in, memo.value, 3) && same(now, Quat(held[0], held[1], held[2], held[3]))) return;
+      const bool known = memo.valid;
+      auto turn = [&](int i) {
+        float& w = turns[2 * i];
+        float& s = turns[2 * i + 1];
+        if (!known || !same(in[i], memo.value[i])) {
+          const Quat t = axisTurn(i, in[i]);
+          w = t.w();
+          s = i == 0 ? t.x() : i == 1 ? t.y() : t.z();
+          return t;
+        }
+        // An angle about one unit axis gives w and that axis' component; the other two are
+        // zeros of the sine's sign, as the turn is built (the axis times the sine).
+        const float zero = 0.f * s;
+        return i == 0 ? Quat(w, s, zero, zero) : i == 1 ? Quat(w, zero, s, zero) : Quat(w, zero, zero, s);
+      };
       // setLocalRotation keeps the normalised rotation: the same one means no change.
-      const Quat q = Quat::euler(Vec3(in[0], in[1], in[2]));
+      const Quat ty = turn(1), tx = turn(0), tz = turn(2);
+      const Quat q = ty * tx * tz;
       const Quat n = q.normalized();
       memo.value[0] = in[0], memo.value[1] = in[1], memo.value[2] = in[2];
       held[0] = n.w(), held[1] = n.x(), held[2] = n.y(), held[3] = n.z();
@@ -85,15 +112,14 @@ const PropertyGroup kLocalEulerAngles{
 // The transform is core's; its properties are registered here, where curves are.
 [[maybe_unused]] const bool transformProperties = [] {
   const TypeInfo& t = Transform::staticType();
-  AnimatedProperties::add(t, "localPosition.x", &setLocalPosition<0>);
-  AnimatedProperties::add(t, "localPosition.y", &setLocalPosition<1>);
-  AnimatedProperties::add(t, "localPosition.z", &setLocalPosition<2>);
-  AnimatedProperties::add(t, "localScale.x", &setLocalScale<0>);
-  AnimatedProperties::add(t, "localScale.y", &setLocalScale<1>);
-  AnimatedProperties::add(t, "localScale.z", &setLocalScale<2>);
-  AnimatedProperties::addChannel(t, "localEulerAngles.x", kLocalEulerAngles, 0);
-  AnimatedProperties::addChannel(t, "localEulerAngles.y", kLocalEulerAngles, 1);
-  AnimatedProperties::addChannel(t, "localEulerAngles.z", kLocalEulerAngles, 2);
+  static constexpr const char* kAxis[3] = {".x", ".y", ".z"};
+  for (int i = 0; i < 3; ++i) {
+    AnimatedProperties::addChannel(t, std::string("localPosition") + kAxis[i],
+                                   kVectorGroup<&Transform::localPosition, &Transform::setLocalPosition>, i);
+    AnimatedProperties::addChannel(t, std::string("localScale") + kAxis[i],
+                                   kVectorGroup<&Transform::localScale, &Transform::setLocalScale>, i);
+    AnimatedProperties::addChannel(t, std::string("localEulerAngles") + kAxis[i], kLocalEulerAngles, i);
+  }
   return true;
 }();
 

@@ -3,12 +3,13 @@
 // "color.a"). A module registers the properties of its own components at start-up; a curve
 // is bound to a setter once, when its clip first plays, so sampling costs no look-up.
 //
-// Most properties are single values with a setter. Some are channels of one value that must
-// be written together (the transform's "localEulerAngles.x/y/z": writing one angle at a time
+// Most properties are single values with a setter. Some are channels of one value that are
+// written together (the transform's "localEulerAngles.x/y/z": writing one angle at a time
 // through the rotation would re-derive the other two from the quaternion on every write,
-// and that decomposition jumps past 90 degrees). Those register a PropertyGroup; the clip
-// player reads the group once when it binds (the channels no clip drives keep that value),
-// blends the driven channels, and writes the whole group once a frame.
+// and that decomposition jumps past 90 degrees; its local position and scale, so that a
+// part is written once a frame, not once per axis). Those register a PropertyGroup; the
+// clip player reads the group once when it binds, blends the driven channels, and writes
+// the whole group once a frame.
 #include <string_view>
 
 namespace sv {
@@ -22,17 +23,20 @@ using PropertySetter = void (*)(Component& target, float value);
 // one per target): a writer can tell from it that the value it would write is there already
 // without deriving it again. `valid` is false until the writer first fills it.
 struct PropertyMemo {
-  static constexpr int kSize = 8;
+  static constexpr int kSize = 13;
   float value[kSize] = {};
   bool valid = false;
 };
 
-// A value of up to kMaxChannels floats written as a whole.
+// A value of up to kMaxChannels floats written as a whole. `driven` has bit i set for each
+// channel i that a playing clip drove this frame; a writer may keep the others as the
+// target has them now (a position) or as they were read when bound (Euler angles, which
+// cannot be read back as they were written).
 struct PropertyGroup {
   static constexpr int kMaxChannels = 4;
   int channels = 0;
-  void (*read)(const Component& target, float* out) = nullptr;                        // `channels` floats
-  void (*write)(Component& target, const float* in, PropertyMemo& memo) = nullptr;    // `channels` floats
+  void (*read)(const Component& target, float* out) = nullptr;  // `channels` floats
+  void (*write)(Component& target, const float* in, unsigned driven, PropertyMemo& memo) = nullptr;
 };
 
 // What a property name resolves to: a setter, or one channel of a group.

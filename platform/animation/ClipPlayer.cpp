@@ -220,29 +220,39 @@ void ClipPlayer::advance(float dt, GameObject& owner) {
 void ClipPlayer::apply() {
   // A model's driven parts are a dozen objects scattered over memory, each reached through
   // its entry in the object table: asked for all at once, entries first and parts next,
-  // their misses overlap instead of coming one after the other.
+  // their misses overlap instead of coming one after the other. A part is asked for once,
+  // however many of its channels are driven.
+  for (Binding& b : bindings_) {
+    if (!(b.weight > 0.f)) continue;
+    if (b.set) {
+      prefetchEntry(b.target.id());
+    } else {
+      GroupBinding& g = groups_[b.group];
+      if (!g.driven) prefetchEntry(g.target.id());
+      g.driven |= 1u << b.channel;
+    }
+  }
   for (const Binding& b : bindings_)
-    if (b.weight > 0.f) prefetchEntry(b.target.id());
-  for (const Binding& b : bindings_)
-    if (b.weight > 0.f)
+    if (b.set && b.weight > 0.f)
       if (const Component* c = b.target.get()) prefetchLines(c);
+  for (const GroupBinding& g : groups_)
+    if (g.driven)
+      if (const Component* c = g.target.get()) prefetchLines(c);
   for (Binding& b : bindings_) {
     if (b.weight > 0.f) {
       const float value = b.sum / b.weight;
       if (b.set) {
         if (Component* c = b.target.get()) b.set(*c, value);
       } else {
-        GroupBinding& g = groups_[b.group];
-        g.value[b.channel] = value;
-        g.changed = true;
+        groups_[b.group].value[b.channel] = value;
       }
     }
     b.sum = b.weight = 0.f;
   }
   for (GroupBinding& g : groups_) {
-    if (!g.changed) continue;
-    g.changed = false;
-    if (Component* c = g.target.get()) g.group->write(*c, g.value, g.memo);
+    if (!g.driven) continue;
+    if (Component* c = g.target.get()) g.group->write(*c, g.value, g.driven, g.memo);
+    g.driven = 0;
   }
 }
 

@@ -94,7 +94,7 @@ class ClipPlayer {
     const PropertyGroup* group = nullptr;
     float value[PropertyGroup::kMaxChannels] = {};
     PropertyMemo memo;
-    bool changed = false;
+    unsigned driven = 0;  // channels a playing clip drove this frame
   };
   void bind(ClipState& s, GameObject& owner);
   void accumulate(ClipState& s, float time, float weight);

@@ -7,41 +7,45 @@
 
 namespace sv {
 
-void Transform::refresh() const {
-  if (parent_) {
-    const Cached& p = parent_->cache();
-    cached_.position = p.position + p.rotation * (p.scale * localPosition_);
-    cached_.rotation = (p.rotation * localRotation_).normalized();
-    cached_.scale = p.scale * localScale_;
-  } else {
-    cached_ = {localPosition_, localRotation_, localScale_};
-  }
-  dirty_ = false;
-}
+std::uint64_t detail::placementEpoch = 0;
 
-void Transform::invalidateTree() {
-  // A dirty transform has dirty descendants (reading a child's placement cleans its
-  // ancestors first, never the reverse), and a dirty transform's stamp has not been read
-  // since it went dirty (reading the stamp cleans it): a second move before anyone looks
-  // needs no walk, and every stamp an observer kept has moved on already.
-  dirty_ = true;
-  ++stamp_;
-  for (Transform* c : children_) c->invalidate();
+void Transform::validate() const {
+  // The parent first (up to the first ancestor checked since the last write anywhere); a
+  // parent whose placement was derived anew has a stamp this one has not seen.
+  bool stale = localDirty_;
+  if (parent_) {
+    parent_->cache();
+    stale = stale || parentStamp_ != parent_->stamp_;
+  }
+  if (stale) {
+    if (parent_) {
+      const Cached& p = parent_->cached_;
+      cached_.position = p.position + p.rotation * (p.scale * localPosition_);
+      cached_.rotation = (p.rotation * localRotation_).normalized();
+      cached_.scale = p.scale * localScale_;
+      parentStamp_ = parent_->stamp_;
+    } else {
+      cached_ = {localPosition_, localRotation_, localScale_};
+    }
+    localDirty_ = false;
+    ++stamp_;
+  }
+  checked_ = detail::placementEpoch;
 }
 
 void Transform::setLocalPosition(Vec3 p) {
   localPosition_ = p;
-  invalidate();
+  touch();
 }
 
 void Transform::setLocalRotation(Quat r) {
   localRotation_ = r.normalized();
-  invalidate();
+  touch();
 }
 
 void Transform::setLocalScale(Vec3 s) {
   localScale_ = s;
-  invalidate();
+  touch();
 }
 
 void Transform::placeLocalPosition(Vec3 p) {
@@ -61,19 +65,19 @@ void Transform::placeLocalRotation(Quat r) {
 
 void Transform::setPosition(Vec3 p) {
   placeLocalPosition(p);
-  invalidate();
+  touch();
 }
 
 void Transform::setRotation(Quat r) {
   placeLocalRotation(r);
-  invalidate();
+  touch();
 }
 
 void Transform::setPositionAndRotation(Vec3 p, Quat r) {
   // Both from the parent's placement as it is now, then one walk of the subtree.
   placeLocalPosition(p);
   placeLocalRotation(r);
-  invalidate();
+  touch();
 }
 
 Vec3 Transform::transformPoint(Vec3 local) const {
@@ -133,11 +137,11 @@ bool Transform::setParent(Transform* newParent, bool keepWorld) {
   if (keepWorld) {
     Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1.f);
     localScale_ = {ps.x != 0.f ? ws.x / ps.x : ws.x, ps.y != 0.f ? ws.y / ps.y : ws.y, ps.z != 0.f ? ws.z / ps.z : ws.z};
-    invalidate();
+    touch();
     setPosition(wp);
     setRotation(wr);
   } else {
-    invalidate();
+    touch();
   }
   w.hierarchyChanged();
   gameObject().parentActiveChanged();

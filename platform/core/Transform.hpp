@@ -1,6 +1,7 @@
 #pragma once
 // Placement of a scene object: local position, rotation and scale relative to its parent,
 // ordered children, and the world placement derived from them (cached, recomputed lazily).
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -9,6 +10,13 @@
 #include "platform/math/Vector.hpp"
 
 namespace sv {
+
+namespace detail {
+// Advances on every placement write in the process. A transform checked at the current
+// value is up to date without looking at its ancestors: between two writes anywhere, a
+// placement is validated once, however often it is read.
+extern std::uint64_t placementEpoch;
+}  // namespace detail
 
 enum class Space { World, Self };
 
@@ -84,17 +92,18 @@ class Transform final : public Component {
     Quat rotation;
     Vec3 scale{1.f};
   };
-  // Inline for the common cases (placement up to date; subtree dirty already), which are
-  // most of the calls a frame makes; the work itself is out of line.
+  // A write marks only the written transform; a read checks its ancestors on the way up
+  // (see validate), so a move costs the same whatever the subtree below it. Inline for the
+  // common case, a read with no write anywhere since this placement was last checked.
   const Cached& cache() const {
-    if (dirty_) refresh();
+    if (checked_ != detail::placementEpoch) validate();
     return cached_;
   }
-  void refresh() const;
-  void invalidate() {
-    if (!dirty_) invalidateTree();
+  void validate() const;
+  void touch() {
+    localDirty_ = true;
+    ++detail::placementEpoch;
   }
-  void invalidateTree();
   void placeLocalPosition(Vec3 p);
   void placeLocalRotation(Quat r);
 
@@ -104,9 +113,14 @@ class Transform final : public Component {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   mutable Cached cached_;
-  mutable bool dirty_ = true;
-  std::uint32_t stamp_ = 1;
   std::uint32_t rootSlot_ = ~0u;
+  // The local values changed since cached_ was derived (or the parent did: re-parenting).
+  mutable bool localDirty_ = true;
+  // Last, together: what a read of a placement nobody moved looks at (physics asks for
+  // this line ahead of its stamp reads).
+  mutable std::uint64_t checked_ = ~std::uint64_t{0};  // placementEpoch when last validated
+  mutable std::uint32_t stamp_ = 1;  // advances each time cached_ is derived anew
+  mutable std::uint32_t parentStamp_ = 0;  // the parent's stamp that cached_ was derived from
 };
 
 }  // namespace sv

@@ -171,7 +171,7 @@ GameObject* World::createObject(std::string name, Transform* parent) {
   o->transform_.parent_ = parent;
   if (parent) {
     parent->children_.push_back(&o->transform_);
-    o->transform_.invalidate();
+    o->transform_.touch();
   } else {
     addRoot(o->transform_);
   }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <limits>
 
 #include "platform/animation/Animation.hpp"
@@ -22,6 +24,9 @@ AnimationCurve curve(std::string path, std::string property, std::vector<CurveKe
 
 // Degrees between a transform's local rotation and the rotation of these angles.
 float offBy(const Transform& t, Vec3 angles) { return Quat::angle(t.localRotation(), Quat::euler(angles)); }
+
+using QuatBits = std::array<std::uint32_t, 4>;
+QuatBits bitsOf(Quat q) { return std::bit_cast<QuatBits>(std::array{q.w(), q.x(), q.y(), q.z()}); }
 
 // A four-legged model: Model/Torso, Model/LegFL, Model/Neck/Head.
 class ModelCurveTest : public ::testing::Test {
@@ -83,6 +88,45 @@ TEST_F(ModelCurveTest, AHeldPoseStopsMovingItsPartsButAPartMovedByCodeIsPosedAga
   frames(1);
   EXPECT_LT(offBy(*leg, {12.f, 0.f, 0.f}), 0.05f);
   EXPECT_FLOAT_EQ(head->localPosition().y, 0.3f);
+}
+
+TEST_F(ModelCurveTest, AnAxisNoClipDrivesKeepsWhatCodeGaveIt) {
+  AnimationClip bob("bob", 1.f, WrapMode::Loop);
+  bob.addCurve(curve("Neck/Head", "localPosition.y", {{0.f, 0.f}, {1.f, 1.f}}));
+  bob.addCurve(curve("LegFL", "localScale.z", {{0.f, 2.f}}));
+  anim->addClip(bob);
+  anim->play("bob");
+  frames(2);
+  // Set by code after the clip bound its parts: the driven axes go on, the others stay.
+  head->setLocalPosition({0.5f, 7.f, -0.25f});
+  leg->setLocalScale({3.f, 4.f, 5.f});
+  frames(16);
+  EXPECT_FLOAT_EQ(head->localPosition().x, 0.5f);
+  EXPECT_NEAR(head->localPosition().y, 18.f / 64.f, 1e-5f);
+  EXPECT_FLOAT_EQ(head->localPosition().z, -0.25f);
+  EXPECT_EQ(leg->localScale(), Vec3(3.f, 4.f, 2.f));
+}
+
+TEST_F(ModelCurveTest, TheRotationWrittenIsTheEulerRotationOfTheAnglesBitForBit) {
+  // The swing moves every frame, the splay holds, the roll moves by steps and holds between
+  // them: each frame's rotation must be the one Quat::euler gives, however many turns were
+  // kept from the frame before (stored poses and the pinned runs rely on the exact bits).
+  leg->setLocalEulerAngles({0.f, -35.f, 0.f});
+  AnimationClip walk("walk", 1.f, WrapMode::Loop);
+  walk.addCurve(curve("LegFL", "localEulerAngles.x", {{0.f, -170.f}, {0.5f, 190.f}, {1.f, -170.f}}));
+  walk.addCurve(curve("LegFL", "localEulerAngles.z",
+                      {{0.f, 0.f}, {0.25f, 0.f}, {0.25f, -90.f}, {0.5f, -90.f}, {0.5f, 33.3f}, {1.f, 33.3f}}));
+  anim->addClip(walk);
+  anim->play("walk");
+  const ClipRef clip = anim->clips()[0];
+  const float splay = leg->localEulerAngles().y;
+  for (int i = 0; i < 80; ++i) {
+    frames(1);
+    const float time = anim->state("walk")->time;
+    const Quat want =
+        Quat::euler(clip->curves()[0].evaluate(time), splay, clip->curves()[1].evaluate(time)).normalized();
+    ASSERT_EQ(bitsOf(leg->localRotation()), bitsOf(want)) << "frame " << i << ", time " << time;
+  }
 }
 
 TEST_F(ModelCurveTest, AnglesPastNinetyDegreesAreWrittenAsGivenNotReDerived) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <random>
 
 #include "platform/core/World.hpp"
 #include "tests/platform/core/Probe.hpp"
@@ -67,6 +69,73 @@ TEST_F(Chain, PositionAndRotationTogetherEqualThemOneAfterTheOther) {
   leaf.setParent(&root);
   expectNear(leaf.position(), p);
   EXPECT_NE(leaf.changeStamp(), before);
+}
+
+// A random run of local and world moves and re-parentings over two small trees, each
+// followed by reads of random nodes. Every read must give the placement composed from the
+// local values down from the root as they are now, and a stamp that moved exactly when the
+// node or one of its ancestors (as they were at the time) changed since the node's last read:
+// reads of a sibling, a cousin or an ancestor in between must neither hide a move nor
+// report one that did not happen.
+TEST(Placement, ReadsAfterAnyMixOfMovesMatchTheLocalValuesAndStampsMoveExactlyWithThem) {
+  World world;
+  std::array<Transform*, 8> t{};
+  t[0] = &world.createObject("R0")->transform();
+  t[1] = &world.createObject("R1")->transform();
+  const int parentOf[8] = {-1, -1, 0, 0, 2, 4, 3, 1};
+  for (int i = 2; i < 8; ++i) t[i] = &world.createObject("N" + std::to_string(i), t[parentOf[i]])->transform();
+  std::array<std::uint32_t, 8> seen{};
+  std::array<bool, 8> moved{};
+  for (int i = 0; i < 8; ++i) seen[i] = t[i]->changeStamp();
+
+  auto index = [&](const Transform* x) { return static_cast<int>(std::find(t.begin(), t.end(), x) - t.begin()); };
+  auto markMoved = [&](auto& self, const Transform* x) -> void {
+    moved[index(x)] = true;
+    for (const Transform* c : x->children()) self(self, c);
+  };
+  struct World3 {
+    Vec3 p{0.f};
+    Quat r;
+    Vec3 s{1.f};
+  };
+  auto composed = [&](auto& self, const Transform* x) -> World3 {
+    if (!x->parent()) return {x->localPosition(), x->localRotation(), x->localScale()};
+    const World3 up = self(self, x->parent());
+    return {up.p + up.r * (up.s * x->localPosition()), (up.r * x->localRotation()).normalized(), up.s * x->localScale()};
+  };
+
+  std::mt19937 rng(5);
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  auto value = [&] { return static_cast<float>(pick(200) - 100) * 0.05f; };
+  for (int step = 0; step < 600; ++step) {
+    Transform* x = t[pick(8)];
+    switch (pick(5)) {
+      case 0: x->setLocalPosition({value(), value(), value()}); break;
+      case 1: x->setLocalRotation(Quat::euler(value() * 30.f, value() * 30.f, value() * 30.f)); break;
+      case 2: x->setPosition({value(), value(), value()}); break;
+      case 3: x->setLocalScale({1.f + value() * 0.1f, 1.f, 1.5f}); break;
+      case 4: {
+        Transform* to = pick(4) == 0 ? nullptr : t[pick(8)];
+        const bool refused = to && (to == x || to->isChildOf(*x));
+        const bool same = to == x->parent();
+        ASSERT_EQ(x->setParent(to, pick(2) == 0), !refused) << step;
+        if (refused || same) continue;
+        break;
+      }
+    }
+    markMoved(markMoved, x);
+    for (int r = pick(4); r > 0; --r) {
+      const int i = pick(8);
+      const std::uint32_t stamp = t[i]->changeStamp();
+      EXPECT_EQ(stamp != seen[i], moved[i]) << "step " << step << ", node " << i;
+      seen[i] = stamp;
+      moved[i] = false;
+      const World3 want = composed(composed, t[i]);
+      expectNear(t[i]->position(), want.p);
+      expectNear(t[i]->rotation() * vec3::forward, want.r * vec3::forward);
+      expectNear(t[i]->lossyScale(), want.s);
+    }
+  }
 }
 
 TEST(Components, MessagesReachManyComponentsInOrderAsTheyComeAndGo) {
