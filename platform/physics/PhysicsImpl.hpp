@@ -109,6 +109,11 @@ struct Rigidbody::State {
   // since (`wrote`): a step that leaves the body there bit for bit has nothing to write.
   btTransform written = btTransform::getIdentity();
   bool wrote = false;
+  // A dormant body's box in the broadphase, kept loose around it while code carries it, so
+  // that a walk of a few centimetres a frame does not move it in the tree every frame.
+  // `boxed`: it stands (nothing has put a tight box there since).
+  bool boxed = false;
+  btVector3 boxMin{0, 0, 0}, boxMax{0, 0, 0};
   std::uint32_t slot = phys::kNoSlot;
 };
 
@@ -192,6 +197,7 @@ struct Physics::Impl {
   void rebuildBody(Rigidbody& rb);
   void applyProps(Rigidbody& rb);
   void wakeStatic(btCollisionObject* o);
+  void carryBox(Rigidbody::State& s, btRigidBody& b);
   void addBody(Rigidbody& rb);
   void removeBody(Rigidbody& rb);
   void syncTransforms();
@@ -206,6 +212,12 @@ struct Physics::Impl {
 
   btTransform colliderWorld(const Collider& c) const;
   static btTransform bodyWorld(const Rigidbody& rb);
+  // At rest and asleep, as Bullet leaves a body it deactivates.
+  static void putToSleep(btRigidBody& b);
+  // A dormant body as the step finds it: dynamic, and nothing has woken it since.
+  static bool carried(const Rigidbody& rb, const btRigidBody& b) {
+    return rb.dormant_ && !rb.state_->kinematic && !b.isActive();
+  }
 };
 
 using phys::ContactEvent;
