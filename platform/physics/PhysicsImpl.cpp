@@ -414,7 +414,10 @@ void Physics::Impl::rebuildBody(Rigidbody& rb) {
         c.state_->local = inv * colliderWorld(c);
         const std::uint32_t stamp = c.transform().changeStamp();
         compound->addChildShape(c.state_->local, c.state_->shape.get());
-        if (&c.gameObject() != &rb.gameObject()) s.childParts.push_back({&c.transform(), c.state_.get(), &c, stamp});
+        if (&c.gameObject() != &rb.gameObject()) {
+          s.childParts.push_back({&c.transform(), c.state_.get(), &c, stamp});
+          s.childParts.back().keepLocal();
+        }
       }
       shape = compound.get();
     }
@@ -422,6 +425,7 @@ void Physics::Impl::rebuildBody(Rigidbody& rb) {
     s.compound = std::move(compound);
     s.partScales.clear();
     for (Collider* c : s.parts) s.partScales.push_back({&c->transform(), c->state_->scale, c});
+    s.scale = rb.transform().lossyScale();
   }
   applyProps(rb);
   b->setWorldTransform(bw);
@@ -496,6 +500,9 @@ void Physics::Impl::syncTransforms() {
     // A dormant body is placed where its code carried it and sleeps on; Bullet refreshes
     // the boxes of awake bodies only, so its box is brought along here.
     const bool carry = carried(*rb, *b);
+    // Carried, with its parts where they were in it (the common case: an animal walked on
+    // by its code), the body needs no part re-placed and no scale looked at.
+    const bool still = carry && partsStayed(s, t);
     bool reboxed = false;
     if (stamp != s.stamp) {
       // Moved by code: dynamic bodies are teleported (keeping their velocity), kinematic
@@ -516,11 +523,13 @@ void Physics::Impl::syncTransforms() {
       else
         b->activate(true);
       // A code move may also have scaled it: parts are rebuilt at the next step.
-      for (const auto& part : s.partScales)
-        if (part.transform->lossyScale() != part.scale) {
-          part.collider->state_->shapeDirty = true;
-          queue(*part.collider);
-        }
+      if (!still) {
+        for (const auto& part : s.partScales)
+          if (part.transform->lossyScale() != part.scale) {
+            part.collider->state_->shapeDirty = true;
+            queue(*part.collider);
+          }
+      }
     }
     if (s.hasTarget) {
       s.hasTarget = false;
@@ -532,7 +541,7 @@ void Physics::Impl::syncTransforms() {
       if (!s.kinematic) b->setInterpolationWorldTransform(s.target);
       b->activate(true);
     }
-    if (!s.childParts.empty()) {
+    if (!s.childParts.empty() && !still) {
       btTransform inv;
       bool haveInv = false, reshaped = false;
       for (auto& part : s.childParts) {
@@ -540,6 +549,7 @@ void Physics::Impl::syncTransforms() {
         std::uint32_t cst = part.transform->changeStamp();
         if (cst == part.stamp) continue;
         part.stamp = cst;
+        part.keepLocal();
         if (!haveInv) inv = bodyWorld(*rb).inverse(), haveInv = true;
         btTransform local = inv * colliderWorld(*part.collider);
         if (local == cs.local) continue;
@@ -586,6 +596,17 @@ void Physics::Impl::syncTransforms() {
       wakeStatic(o);
     }
   }
+}
+
+bool Physics::Impl::partsStayed(const Rigidbody::State& s, const Transform& t) {
+  if (t.lossyScale() != s.scale) return false;
+  for (const auto& part : s.childParts) {
+    const Transform& pt = *part.transform;
+    if (pt.parent() != &t || pt.localPosition() != part.localPosition || !(pt.localRotation() == part.localRotation) ||
+        pt.localScale() != part.localScale)
+      return false;
+  }
+  return true;
 }
 
 namespace {

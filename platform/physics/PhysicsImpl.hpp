@@ -10,6 +10,7 @@
 
 #include "platform/core/Component.hpp"
 #include "platform/core/Object.hpp"
+#include "platform/core/Transform.hpp"
 #include "platform/math/Quat.hpp"
 #include "platform/math/Vector.hpp"
 #include "platform/physics/Collider.hpp"
@@ -81,6 +82,17 @@ struct Rigidbody::State {
     Collider::State* state;
     const Collider* collider;
     std::uint32_t stamp;  // its transform's stamp last read
+    // Its local placement when its place in the shape was last worked out: while the body
+    // is carried, a part straight under it that keeps these (and a body that keeps its
+    // scale) is where it was in the shape, with no world placement worked out to see it.
+    Vec3 localPosition{0.f};
+    Quat localRotation;
+    Vec3 localScale{1.f};
+    void keepLocal() {
+      localPosition = transform->localPosition();
+      localRotation = transform->localRotation();
+      localScale = transform->localScale();
+    }
   };
   // Read for every body at every step, so together at the front.
   std::uint32_t stamp = 0;
@@ -114,6 +126,7 @@ struct Rigidbody::State {
   // `boxed`: it stands (nothing has put a tight box there since).
   bool boxed = false;
   btVector3 boxMin{0, 0, 0}, boxMax{0, 0, 0};
+  Vec3 scale{1.f};  // the body's object's scale when its shape was built
   std::uint32_t slot = phys::kNoSlot;
 };
 
@@ -198,6 +211,7 @@ struct Physics::Impl {
   void applyProps(Rigidbody& rb);
   void wakeStatic(btCollisionObject* o);
   void carryBox(Rigidbody::State& s, btRigidBody& b);
+  static bool partsStayed(const Rigidbody::State& s, const Transform& t);
   void addBody(Rigidbody& rb);
   void removeBody(Rigidbody& rb);
   void syncTransforms();

@@ -193,7 +193,13 @@ TEST(PhysicsSleepTest, ACarriedDormantBodySleepsWhereCodePutsItAndIsHitThere) {
 
   Physics& physics = Physics::of(herd.world);
   RaycastHit hit;
-  const Transform& head = *t.find("Head");
+  Transform& head = *t.find("Head");
+  ASSERT_TRUE(physics.raycast(head.position() + Vec3(-3.f, 0.f, 0.f), vec3::right, 6.f, hit));
+  EXPECT_EQ(hit.collider, head.gameObject().getComponent<Collider>());
+  // A part that moves on the body as it is carried (a head raised) is re-placed in it.
+  head.setLocalPosition({0.f, 3.f, 1.1f});
+  t.setPosition(t.position() + Vec3(0.13f, 0.f, 0.f));
+  herd.world.step(0.02);
   ASSERT_TRUE(physics.raycast(head.position() + Vec3(-3.f, 0.f, 0.f), vec3::right, 6.f, hit));
   EXPECT_EQ(hit.collider, head.gameObject().getComponent<Collider>());
   ASSERT_TRUE(physics.raycast(t.position() + Vec3(0.f, 5.f, 0.f), vec3::down, 10.f, hit));
