@@ -21,9 +21,11 @@
 #include "platform/core/Register.hpp"
 #include "platform/core/World.hpp"
 #include "platform/physics/BoxCollider.hpp"
+#include "platform/physics/CapsuleCollider.hpp"
 #include "platform/physics/Physics.hpp"
 #include "platform/physics/Rigidbody.hpp"
 #include "platform/physics/SphereCollider.hpp"
+#include "platform/physics/TerrainCollider.hpp"
 
 namespace sv::bench {
 
@@ -220,10 +222,83 @@ void BM_Raycast(benchmark::State& state) {
   state.counters["hits_bare"] = hitsBare;  // also counts zones: Bullet's test sees triggers
 }
 
+// A far herd on rolling ground, the way the hunt's animals are built (a capsule, a head and
+// legs on child objects) and walked: each step every body is moved on by code, its height
+// taken from the ground. One field lets the bodies be dormant (carried asleep), the other
+// leaves them dynamic, held up by their contacts with the ground; both take the same moves.
+struct HerdField {
+  World world;
+  Physics& physics = Physics::of(world);
+  TerrainCollider* ground = nullptr;
+  std::vector<Transform*> animals;
+  std::vector<Vec3> headings;
+  HerdField(int n, bool dormant) {
+    physics.setGravity({0.f, -9.81f, 0.f});
+    ground = world.createObject("Ground")->addComponent<TerrainCollider>();
+    ground->setHeights(101, 101, [](float x, float z) { return 3.f * std::sin(x / 60.f) + 2.f * std::cos(z / 45.f); });
+    Random rnd(5);
+    for (int i = 0; i < n; ++i) {
+      GameObject* o = world.createObject("Animal");
+      const float x = rnd.range(20.f, 980.f), z = rnd.range(20.f, 980.f), a = rnd.range(0.f, 6.2831853f);
+      o->transform().setPosition({x, ground->heightAt(x, z), z});
+      auto* rb = o->addComponent<Rigidbody>();
+      rb->setMass(200.f);
+      rb->setDrag(1.f);
+      rb->setConstraints(RigidbodyConstraints::FreezeRotationX | RigidbodyConstraints::FreezeRotationZ);
+      rb->setDormant(dormant);
+      auto* capsule = o->addComponent<CapsuleCollider>();
+      capsule->setCenter({0.f, 0.9f, 0.f});
+      GameObject* head = world.createObject("Head", &o->transform());
+      head->transform().setLocalPosition({0.f, 1.5f, 1.1f});
+      head->addComponent<SphereCollider>()->setRadius(0.3f);
+      GameObject* legs = world.createObject("Legs", &o->transform());
+      legs->transform().setLocalPosition({0.f, 0.4f, 0.f});
+      legs->addComponent<BoxCollider>()->setSize({0.5f, 0.8f, 1.4f});
+      animals.push_back(&o->transform());
+      headings.push_back({std::cos(a), 0.f, std::sin(a)});
+    }
+  }
+  // 3 m/s for one step: x and z by code, y from the ground (what a carried body gets; a
+  // dynamic one keeps its own and the contacts correct it).
+  void walk(bool onGround) {
+    for (std::size_t i = 0; i < animals.size(); ++i) {
+      Vec3 p = animals[i]->position() + headings[i] * 0.06f;
+      if (p.x < 10.f || p.x > 990.f || p.z < 10.f || p.z > 990.f) headings[i] = -headings[i];
+      if (onGround) p.y = ground->heightAt(p.x, p.z);
+      animals[i]->setPosition(p);
+    }
+  }
+};
+
+void BM_FarHerd(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  HerdField carried(n, true), simulated(n, false);
+  for (int i = 0; i < 100; ++i) {  // settle the simulated herd on the ground
+    carried.walk(true);
+    carried.physics.step(0.02f);
+    simulated.walk(false);
+    simulated.physics.step(0.02f);
+  }
+  double bestCarried = 1e9, bestSimulated = 1e9;
+  for (auto _ : state) {
+    carried.walk(true);
+    simulated.walk(false);
+    double c = seconds([&] { carried.physics.step(0.02f); });
+    double s = seconds([&] { simulated.physics.step(0.02f); });
+    bestCarried = std::min(bestCarried, c);
+    bestSimulated = std::min(bestSimulated, s);
+    state.SetIterationTime(c);
+  }
+  state.counters["carried_us"] = bestCarried * 1e6;
+  state.counters["simulated_us"] = bestSimulated * 1e6;
+  state.counters["carried_over_simulated"] = bestCarried / bestSimulated;
+}
+
 }  // namespace
 
 BENCHMARK(BM_PhysicsStep)->Arg(1000)->Arg(10000)->UseManualTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Raycast)->Arg(1000)->Arg(10000)->UseManualTime()->Iterations(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FarHerd)->Arg(1000)->Arg(10000)->UseManualTime()->Iterations(50)->Unit(benchmark::kMicrosecond);
 
 }  // namespace sv::bench
 

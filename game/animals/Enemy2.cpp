@@ -1,8 +1,10 @@
 #include "game/animals/Enemy2.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "game/animals/EnemyIcon.hpp"
 #include "game/animals/HuntContext.hpp"
@@ -15,14 +17,92 @@
 #include "platform/core/Prefetch.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/core/Register.hpp"
+#include "platform/core/System.hpp"
 #include "platform/core/World.hpp"
 #include "platform/math/Quat.hpp"
+#include "platform/math/Scalar.hpp"
 #include "platform/physics/CapsuleCollider.hpp"
 #include "platform/physics/Rigidbody.hpp"
+#include "platform/physics/TerrainCollider.hpp"
+#include "platform/render/Camera.hpp"
+#include "platform/render/Render.hpp"
 
 namespace sv::game {
 
 SV_REGISTER_COMPONENT(Enemy2)
+
+namespace {
+
+// tan 30 degrees: half the player's plain view (60 degrees). A view of half-angle a shows a
+// thing at distance d as big as the plain view shows it at d * tan(a) / tan 30.
+constexpr float kPlainHalfTan = 0.57735027f;
+// How far any animal's body reaches from its origin at its feet (the largest is about six
+// metres long): enough to tell whether a view volume can show any of it.
+constexpr float kAnimalReach = 5.f;
+// Seconds a hit animal far away stays simulated: the bullet's push (applied just before the
+// hit is reported) plays out in full.
+constexpr float kHitHold = 2.f;
+
+// The enabled cameras of a world, as the animals of one frame ask about them: each view's
+// volume and how much nearer it brings things, worked out once a frame instead of once an
+// animal.
+class FarViews final : public System {
+ public:
+  struct View {
+    Frustum frustum;
+    Vec3 position{0.f};
+    // Perspective: (tan(half angle) / tan 30)^2, so that a squared distance times it is the
+    // squared distance at which the plain view shows things as big. Orthographic: that
+    // squared distance itself, the same for everything it shows.
+    float scale2 = 1.f;
+    bool orthographic = false;
+  };
+
+  explicit FarViews(World& w) : world_(w) {}
+
+  const std::vector<View>& views() {
+    const std::uint64_t frame = world_.time().frameCount;
+    if (!fresh_ || frame != frame_) {
+      refresh();
+      frame_ = frame;
+      fresh_ = true;
+    }
+    return views_;
+  }
+
+ private:
+  void refresh() {
+    views_.clear();
+    for (const Camera* c : Render::of(world_).cameras()) {
+      if (!c->isActiveAndEnabled()) continue;
+      View v;
+      v.frustum = c->frustum();
+      v.position = c->transform().position();
+      v.orthographic = c->orthographic;
+      if (v.orthographic) {
+        const float d = c->usedOrthographicSize() / kPlainHalfTan;
+        v.scale2 = d * d;
+      } else {
+        const float z = std::tan(c->usedFieldOfView() * 0.5f * kDeg2Rad) / kPlainHalfTan;
+        v.scale2 = z * z;
+      }
+      views_.push_back(v);
+    }
+  }
+
+  World& world_;
+  std::vector<View> views_;
+  std::uint64_t frame_ = 0;
+  bool fresh_ = false;
+};
+
+bool canShow(const Frustum& f, Vec3 at) {
+  for (const Plane& p : f.planes)
+    if (p.signedDistance(at) < -kAnimalReach) return false;
+  return true;
+}
+
+}  // namespace
 
 void Enemy2::describe(Describe<Enemy2>& d) {
   d.field("animal", &Enemy2::animal)
@@ -37,6 +117,7 @@ void Enemy2::describe(Describe<Enemy2>& d) {
       .field("maxRange", &Enemy2::maxRange)
       .field("attackRange", &Enemy2::attackRange)
       .field("moneyAward", &Enemy2::moneyAward)
+      .field("farDistance", &Enemy2::farDistance)
       .field("anims", &Enemy2::anims)
       .field("idle1AnimName", &Enemy2::idle1AnimName)
       .field("idle2AnimName", &Enemy2::idle2AnimName)
@@ -161,7 +242,13 @@ void Enemy2::update() {
   if (a && !a->isPlaying()) crossFadeCurrent();
 
   if (role_ == Role::Idle) {
-    if (started && body_) body_->setIsKinematic(true);
+    if (started && body_) {
+      body_->setIsKinematic(true);
+      // Far away it also sleeps at once: a kinematic body awake (for two seconds after it
+      // stops) wakes every sleeping body whose box it overlaps.
+      Vec3 here = me.position();
+      carryFar(*body_, here, dt);
+    }
     return;
   }
   if (body_) body_->setIsKinematic(false);
@@ -177,16 +264,63 @@ void Enemy2::update() {
   const bool turns = sqrLength(toTarget) > 1e-10f;
   const float speed = role_ == Role::Walk ? walkSpeed : role_ == Role::Run ? runSpeed : 0.f;
   const bool moves = role_ == Role::Walk || role_ == Role::Run;
+  Vec3 next = moves ? moveTowards(position, targetPosition, speed * dt) : position;
+  if (body_) carryFar(*body_, next, dt);
   if (!turns) {
-    if (moves) me.setPosition(moveTowards(position, targetPosition, speed * dt));
+    if (moves) me.setPosition(next);
     return;
   }
   const Quat turned = Quat::lerp(me.rotation(), Quat::lookRotation(normalized(toTarget)), 5.f * dt);
   // Turn and step in one placement: the model below is invalidated once, not twice.
   if (moves)
-    me.setPositionAndRotation(moveTowards(position, targetPosition, speed * dt), turned);
+    me.setPositionAndRotation(next, turned);
   else
     me.setRotation(turned);
+}
+
+bool Enemy2::farFromEveryView(Vec3 at) {
+  const Transform* p = playerTransform.get();
+  if (!p) return false;
+  const float far2 = farDistance * farDistance;
+  if (sqrLength(at - p->position()) < far2) return false;
+  for (const FarViews::View& v : world().service<FarViews>().views()) {
+    if (!canShow(v.frustum, at)) continue;
+    const float seen2 = v.orthographic ? v.scale2 : sqrLength(at - v.position) * v.scale2;
+    if (seen2 < far2) return false;
+  }
+  return true;
+}
+
+bool Enemy2::carryFar(Rigidbody& body, Vec3& at, float dt) {
+  // Asked again every frame: a body that something woke (an awake body came close) is
+  // simulated in that step, meets what woke it with its own mass, and is carried on. A hit
+  // is simulated for a while, for its push.
+  if (hitHold_ > 0.f) hitHold_ -= dt;
+  bool far = hitHold_ <= 0.f && farDistance > 0.f && farFromEveryView(at);
+  TerrainCollider* ground = nullptr;
+  if (far) {
+    if (!groundLooked_) {
+      ground_ = world().findObjectOfType<TerrainCollider>();
+      groundLooked_ = true;
+    }
+    ground = ground_.get();
+    far = ground != nullptr;
+  }
+  if (far && !restKnown_) {
+    // The body rests on the ground by its lowest solid part; its turns are about the
+    // vertical only, so that part's depth below the origin never changes.
+    float lowest = std::numeric_limits<float>::infinity();
+    for (const Collider* c : body.colliders())
+      if (!c->isTrigger() && c->isLive()) lowest = std::min(lowest, c->bounds().min().y);
+    if (std::isfinite(lowest)) {
+      restHeight_ = body.position().y - lowest;
+      restKnown_ = true;
+    }
+    far = restKnown_;
+  }
+  body.setDormant(far);
+  if (far) at.y = ground->heightAt(at.x, at.z) + restHeight_;
+  return far;
 }
 
 void Enemy2::fixedUpdate() {
@@ -268,6 +402,7 @@ void Enemy2::Shoot() {
 
 void Enemy2::ApplyDamage(int damage, Vec3 /*velosity*/) {
   if (hp <= 0) return;
+  hitHold_ = kHitHold;
   // Wider arithmetic: a huge (or negative) damage must not overflow the hit points.
   const std::int64_t left = std::int64_t{hp} - damage;
   hp = static_cast<int>(
@@ -276,6 +411,8 @@ void Enemy2::ApplyDamage(int damage, Vec3 /*velosity*/) {
   if (Animation* a = animation()) a->crossFade(deathAnimName);
   if (Rigidbody* r = rigidbody()) {
     r->setIsKinematic(false);
+    // A carcass is simulated wherever it lies.
+    r->setDormant(false);
     r->setDrag(10.f);
     r->setConstraints(RigidbodyConstraints::None);
   }

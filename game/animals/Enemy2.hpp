@@ -19,7 +19,9 @@ namespace sv {
 class Animation;
 class AudioSource;
 class CapsuleCollider;
+class Collider;
 class Rigidbody;
+class TerrainCollider;
 template <class T>
 class Describe;
 }  // namespace sv
@@ -48,6 +50,13 @@ class Enemy2 : public Behaviour {
   int maxRange = 20;     // units: the radius of the proximity check
   int attackRange = 0;   // units: a lion strikes within it (inclusive) instead of charging
   int moneyAward = 10000;
+  // Metres. A walking animal at least this far from the player, and as far in every view
+  // that shows it (a zoomed view brings it nearer by its zoom: the rifle's first scope step
+  // sees about three times as far), is carried along the ground while the physics engine
+  // lets its body sleep: far herds cost the simulation almost nothing. It is simulated again
+  // as soon as it comes nearer or into a close view, or is hit; a body that runs into it
+  // meets it with its mass. 0 or less: always simulated.
+  float farDistance = 150.f;
 
  private:
   // Which movement the current clip stands for; worked out when the clip changes, so the
@@ -66,6 +75,15 @@ class Enemy2 : public Behaviour {
   mutable Ref<Animation> anim_;  // found on first use
   Ref<GameObject> player;
   Ref<Transform> playerTransform;
+  // Far away (see farDistance): the height of the body's origin above the ground it rests
+  // on, and the ground.
+  float restHeight_ = 0.f;
+  // Seconds left during which a hit animal is simulated wherever it is, so that the
+  // bullet's push plays out.
+  float hitHold_ = 0.f;
+  bool restKnown_ = false;
+  bool groundLooked_ = false;
+  Ref<TerrainCollider> ground_;
 
  public:
   // Clips among which each think step picks one. An empty list keeps the current clip.
@@ -123,6 +141,10 @@ class Enemy2 : public Behaviour {
   Animation* animation() const;
   Animation* findAnimation() const;
   Rigidbody* rigidbody() const;
+  // Whether a walking animal at `at` is to be carried asleep (see farDistance), asking the
+  // body for it or back out of it; `at` gets the ground's height when it is carried.
+  bool carryFar(Rigidbody& body, Vec3& at, float dt);
+  bool farFromEveryView(Vec3 at);
 
   // Bounds of random targets: the same for every animal and level (max exclusive).
   static constexpr int minWorldX = 0, minWorldZ = 0;

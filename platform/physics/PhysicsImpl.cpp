@@ -414,7 +414,10 @@ void Physics::Impl::rebuildBody(Rigidbody& rb) {
         c.state_->local = inv * colliderWorld(c);
         const std::uint32_t stamp = c.transform().changeStamp();
         compound->addChildShape(c.state_->local, c.state_->shape.get());
-        if (&c.gameObject() != &rb.gameObject()) s.childParts.push_back({&c.transform(), c.state_.get(), &c, stamp});
+        if (&c.gameObject() != &rb.gameObject()) {
+          s.childParts.push_back({&c.transform(), c.state_.get(), &c, stamp});
+          s.childParts.back().keepLocal();
+        }
       }
       shape = compound.get();
     }
@@ -422,14 +425,29 @@ void Physics::Impl::rebuildBody(Rigidbody& rb) {
     s.compound = std::move(compound);
     s.partScales.clear();
     for (Collider* c : s.parts) s.partScales.push_back({&c->transform(), c->state_->scale, c});
+    s.scale = rb.transform().lossyScale();
   }
   applyProps(rb);
   b->setWorldTransform(bw);
   b->setInterpolationWorldTransform(bw);
   s.stamp = rb.transform().changeStamp();
   s.wrote = false;
+  s.boxed = false;
   addBody(rb);
-  b->activate(true);
+  // A dormant body goes on sleeping where it is, whether it turns dynamic (an animal far
+  // away setting off from a rest) or kinematic (stopping to graze): a kinematic body awake
+  // would wake every sleeper whose box it overlaps.
+  if (rb.dormant_)
+    putToSleep(*b);
+  else
+    b->activate(true);
+}
+
+void Physics::Impl::putToSleep(btRigidBody& b) {
+  b.setLinearVelocity(btVector3(0, 0, 0));
+  b.setAngularVelocity(btVector3(0, 0, 0));
+  b.clearForces();
+  b.forceActivationState(ISLAND_SLEEPING);
 }
 
 namespace {
@@ -479,6 +497,13 @@ void Physics::Impl::syncTransforms() {
     btRigidBody* b = e.body;
     const Transform& t = *e.transform;
     std::uint32_t stamp = t.changeStamp();
+    // A dormant body is placed where its code carried it and sleeps on; Bullet refreshes
+    // the boxes of awake bodies only, so its box is brought along here.
+    const bool carry = carried(*rb, *b);
+    // Carried, with its parts where they were in it (the common case: an animal walked on
+    // by its code), the body needs no part re-placed and no scale looked at.
+    const bool still = carry && partsStayed(s, t);
+    bool reboxed = false;
     if (stamp != s.stamp) {
       // Moved by code: dynamic bodies are teleported (keeping their velocity), kinematic
       // ones jump there without sweeping what lies between.
@@ -493,13 +518,18 @@ void Physics::Impl::syncTransforms() {
       }
       b->setWorldTransform(xf);
       b->setInterpolationWorldTransform(xf);
-      b->activate(true);
+      if (carry)
+        reboxed = true;
+      else
+        b->activate(true);
       // A code move may also have scaled it: parts are rebuilt at the next step.
-      for (const auto& part : s.partScales)
-        if (part.transform->lossyScale() != part.scale) {
-          part.collider->state_->shapeDirty = true;
-          queue(*part.collider);
-        }
+      if (!still) {
+        for (const auto& part : s.partScales)
+          if (part.transform->lossyScale() != part.scale) {
+            part.collider->state_->shapeDirty = true;
+            queue(*part.collider);
+          }
+      }
     }
     if (s.hasTarget) {
       s.hasTarget = false;
@@ -511,7 +541,7 @@ void Physics::Impl::syncTransforms() {
       if (!s.kinematic) b->setInterpolationWorldTransform(s.target);
       b->activate(true);
     }
-    if (!s.childParts.empty()) {
+    if (!s.childParts.empty() && !still) {
       btTransform inv;
       bool haveInv = false, reshaped = false;
       for (auto& part : s.childParts) {
@@ -519,6 +549,7 @@ void Physics::Impl::syncTransforms() {
         std::uint32_t cst = part.transform->changeStamp();
         if (cst == part.stamp) continue;
         part.stamp = cst;
+        part.keepLocal();
         if (!haveInv) inv = bodyWorld(*rb).inverse(), haveInv = true;
         btTransform local = inv * colliderWorld(*part.collider);
         if (local == cs.local) continue;
@@ -531,7 +562,15 @@ void Physics::Impl::syncTransforms() {
       // Bullet refreshes the boxes of awake bodies only: a sleeping one whose part moved
       // (animation swinging a head) would keep its old box, and ray casts and contacts
       // would look for the part where it was. It stays asleep; its box follows.
-      if (reshaped && !b->isActive() && b->getBroadphaseHandle()) dynamics.updateSingleAabb(b);
+      if (reshaped && !b->isActive()) reboxed = true;
+    }
+    if (reboxed && b->getBroadphaseHandle()) {
+      if (carry) {
+        carryBox(s, *b);
+      } else {
+        dynamics.updateSingleAabb(b);
+        s.boxed = false;
+      }
     }
   }
   for (Collider* c : standalone) {
@@ -559,6 +598,40 @@ void Physics::Impl::syncTransforms() {
   }
 }
 
+bool Physics::Impl::partsStayed(const Rigidbody::State& s, const Transform& t) {
+  if (t.lossyScale() != s.scale) return false;
+  for (const auto& part : s.childParts) {
+    const Transform& pt = *part.transform;
+    if (pt.parent() != &t || pt.localPosition() != part.localPosition || !(pt.localRotation() == part.localRotation) ||
+        pt.localScale() != part.localScale)
+      return false;
+  }
+  return true;
+}
+
+namespace {
+// How far a carried body may go before its loose box has to follow: a walk of about ten
+// frames, a run of three.
+constexpr btScalar kCarryMargin = 0.5f;
+}  // namespace
+
+void Physics::Impl::carryBox(Rigidbody::State& s, btRigidBody& b) {
+  btVector3 lo, hi;
+  b.getCollisionShape()->getAabb(b.getWorldTransform(), lo, hi);
+  // Bullet's own boxes reach this much beyond the shape, for contacts about to begin.
+  const btVector3 reach(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+  lo -= reach;
+  hi += reach;
+  if (s.boxed && lo.x() >= s.boxMin.x() && lo.y() >= s.boxMin.y() && lo.z() >= s.boxMin.z() && hi.x() <= s.boxMax.x() &&
+      hi.y() <= s.boxMax.y() && hi.z() <= s.boxMax.z())
+    return;
+  const btVector3 margin(kCarryMargin, kCarryMargin, kCarryMargin);
+  s.boxMin = lo - margin;
+  s.boxMax = hi + margin;
+  s.boxed = true;
+  broadphase.setAabb(b.getBroadphaseHandle(), s.boxMin, s.boxMax, &dispatcher);
+}
+
 void Physics::Impl::writeBack(float dt) {
   const std::size_t n = bodies.size();
   for (std::size_t i = 0; i < n; ++i) {
@@ -577,6 +650,9 @@ void Physics::Impl::writeBack(float dt) {
       if (!s.targetApplied) continue;
     } else {
       if (!b->isActive()) continue;
+      // Something woke a dormant body (a body ran into it, a force): it is simulated from now on.
+      rb->dormant_ = false;
+      s.boxed = false;  // Bullet keeps the box of an awake body tight
       if (rb->drag_ > 0.f) b->setLinearVelocity(b->getLinearVelocity() * std::max(0.f, 1.f - rb->drag_ * dt));
       if (rb->angularDrag_ > 0.f)
         b->setAngularVelocity(b->getAngularVelocity() * std::max(0.f, 1.f - rb->angularDrag_ * dt));

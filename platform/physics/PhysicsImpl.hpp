@@ -10,6 +10,7 @@
 
 #include "platform/core/Component.hpp"
 #include "platform/core/Object.hpp"
+#include "platform/core/Transform.hpp"
 #include "platform/math/Quat.hpp"
 #include "platform/math/Vector.hpp"
 #include "platform/physics/Collider.hpp"
@@ -81,6 +82,17 @@ struct Rigidbody::State {
     Collider::State* state;
     const Collider* collider;
     std::uint32_t stamp;  // its transform's stamp last read
+    // Its local placement when its place in the shape was last worked out: while the body
+    // is carried, a part straight under it that keeps these (and a body that keeps its
+    // scale) is where it was in the shape, with no world placement worked out to see it.
+    Vec3 localPosition{0.f};
+    Quat localRotation;
+    Vec3 localScale{1.f};
+    void keepLocal() {
+      localPosition = transform->localPosition();
+      localRotation = transform->localRotation();
+      localScale = transform->localScale();
+    }
   };
   // Read for every body at every step, so together at the front.
   std::uint32_t stamp = 0;
@@ -109,6 +121,12 @@ struct Rigidbody::State {
   // since (`wrote`): a step that leaves the body there bit for bit has nothing to write.
   btTransform written = btTransform::getIdentity();
   bool wrote = false;
+  // A dormant body's box in the broadphase, kept loose around it while code carries it, so
+  // that a walk of a few centimetres a frame does not move it in the tree every frame.
+  // `boxed`: it stands (nothing has put a tight box there since).
+  bool boxed = false;
+  btVector3 boxMin{0, 0, 0}, boxMax{0, 0, 0};
+  Vec3 scale{1.f};  // the body's object's scale when its shape was built
   std::uint32_t slot = phys::kNoSlot;
 };
 
@@ -192,6 +210,8 @@ struct Physics::Impl {
   void rebuildBody(Rigidbody& rb);
   void applyProps(Rigidbody& rb);
   void wakeStatic(btCollisionObject* o);
+  void carryBox(Rigidbody::State& s, btRigidBody& b);
+  static bool partsStayed(const Rigidbody::State& s, const Transform& t);
   void addBody(Rigidbody& rb);
   void removeBody(Rigidbody& rb);
   void syncTransforms();
@@ -206,6 +226,12 @@ struct Physics::Impl {
 
   btTransform colliderWorld(const Collider& c) const;
   static btTransform bodyWorld(const Rigidbody& rb);
+  // At rest and asleep, as Bullet leaves a body it deactivates.
+  static void putToSleep(btRigidBody& b);
+  // A dormant body as the step finds it: dynamic, and nothing has woken it since.
+  static bool carried(const Rigidbody& rb, const btRigidBody& b) {
+    return rb.dormant_ && !rb.state_->kinematic && !b.isActive();
+  }
 };
 
 using phys::ContactEvent;

@@ -108,7 +108,7 @@ void Rigidbody::setVelocity(Vec3 v) {
     return;
   }
   state_->body->setLinearVelocity(toBt(v));
-  if (sqrLength(v) > 0.f) state_->body->activate(true);
+  if (sqrLength(v) > 0.f) wake();
 }
 
 Vec3 Rigidbody::angularVelocity() const {
@@ -123,7 +123,7 @@ void Rigidbody::setAngularVelocity(Vec3 w) {
     return;
   }
   state_->body->setAngularVelocity(toBt(w));
-  if (sqrLength(w) > 0.f) state_->body->activate(true);
+  if (sqrLength(w) > 0.f) wake();
 }
 
 void Rigidbody::setIsKinematic(bool on) {
@@ -173,7 +173,7 @@ void Rigidbody::addForce(Vec3 f, ForceMode mode) {
     case ForceMode::Impulse: b->applyCentralImpulse(v); break;
     case ForceMode::VelocityChange: b->setLinearVelocity(b->getLinearVelocity() + v * b->getLinearFactor()); break;
   }
-  b->activate(true);
+  wake();
 }
 
 void Rigidbody::addTorque(Vec3 t, ForceMode mode) {
@@ -195,7 +195,7 @@ void Rigidbody::addTorque(Vec3 t, ForceMode mode) {
     case ForceMode::Impulse: b->applyTorqueImpulse(v); break;
     case ForceMode::VelocityChange: b->setAngularVelocity(b->getAngularVelocity() + v * b->getAngularFactor()); break;
   }
-  b->activate(true);
+  wake();
 }
 
 void Rigidbody::addForceAtPosition(Vec3 f, Vec3 p, ForceMode mode) {
@@ -208,7 +208,7 @@ void Rigidbody::addForceAtPosition(Vec3 f, Vec3 p, ForceMode mode) {
     case ForceMode::Impulse: b->applyImpulse(v, rel); break;
     case ForceMode::VelocityChange: b->applyImpulse(v * mass_, rel); break;
   }
-  b->activate(true);
+  wake();
 }
 
 Vec3 Rigidbody::position() const {
@@ -227,6 +227,7 @@ void Rigidbody::movePosition(Vec3 p) {
   if (!s.hasTarget) s.target = Physics::Impl::bodyWorld(*this);
   s.target.setOrigin(toBt(p));
   s.hasTarget = true;
+  dormant_ = false;
 }
 
 void Rigidbody::moveRotation(Quat r) {
@@ -235,22 +236,35 @@ void Rigidbody::moveRotation(Quat r) {
   if (!s.hasTarget) s.target = Physics::Impl::bodyWorld(*this);
   s.target.setRotation(toBt(r.normalized()));
   s.hasTarget = true;
+  dormant_ = false;
 }
 
 bool Rigidbody::isSleeping() const {
   return state_->body && state_->body->getActivationState() == ISLAND_SLEEPING;
 }
 
-void Rigidbody::wakeUp() {
+void Rigidbody::wakeUp() { wake(); }
+
+void Rigidbody::wake() {
+  dormant_ = false;
   if (state_->body) state_->body->activate(true);
 }
 
 void Rigidbody::sleep() {
+  if (btRigidBody* b = state_->body.get()) Physics::Impl::putToSleep(*b);
+}
+
+void Rigidbody::setDormant(bool on) {
+  if (on == dormant_) return;
+  dormant_ = on;
   btRigidBody* b = state_->body.get();
-  if (!b) return;
-  b->setLinearVelocity(btVector3(0, 0, 0));
-  b->setAngularVelocity(btVector3(0, 0, 0));
-  b->forceActivationState(ISLAND_SLEEPING);
+  // A body not in the simulation yet, or kinematic as it stands, takes the mode when it is
+  // (re)built as a dynamic one.
+  if (!b || !state_->inWorld || state_->kinematic) return;
+  if (on)
+    Physics::Impl::putToSleep(*b);
+  else
+    b->activate(true);
 }
 
 }  // namespace sv

@@ -106,8 +106,22 @@ class Rigidbody final : public Component {
   void moveRotation(Quat r);
 
   bool isSleeping() const;
+  // Wakes the body; a dormant one stops being dormant.
   void wakeUp();
   void sleep();
+
+  // Dormant: a dynamic body that code carries while the simulation leaves it alone, for a
+  // body too far from anything that could tell the difference (an animal of a far herd).
+  // It sleeps: no gravity, no contacts with the ground or with other sleepers, nothing
+  // written back. A move of its transform by code places it at the next step, shape and box
+  // included (ray casts and contacts find it where it is drawn), without waking it. Whatever
+  // wakes a body ends the mode in the step it takes effect, and isDormant() is false again:
+  // an awake body running into it (it then meets it with its own mass, from the first
+  // contact), a force, an impulse, a non-zero velocity, movePosition / moveRotation,
+  // wakeUp(). A dormant body made kinematic sleeps as well (it does not wake the sleepers
+  // around it), and is carried again once it is dynamic.
+  bool isDormant() const { return dormant_; }
+  void setDormant(bool on);
 
   // The Bullet body, for packages that build on it (a raycast vehicle, a joint). It exists
   // from creation (awake) until this component is destroyed and is always the same object;
@@ -131,11 +145,15 @@ class Rigidbody final : public Component {
   friend class Collider;
   struct State;
 
+  // Wakes the body and ends its dormancy (every call that wakes it goes through here).
+  void wake();
+
   float mass_ = 1.f;
   float drag_ = 0.f;
   float angularDrag_ = 0.05f;
   bool useGravity_ = true;
   bool isKinematic_ = false;
+  bool dormant_ = false;
   RigidbodyConstraints constraints_ = RigidbodyConstraints::None;
   Vec3 initialVelocity_{0.f};  // designer "velocity": the velocity it starts with
   Vec3 initialAngularVelocity_{0.f};

@@ -38,6 +38,7 @@ void TerrainCollider::setSize(Vec2 s) {
   s = glm::max(s, Vec2(0.01f));
   if (s == size_) return;
   size_ = s;
+  shapeCurrent_ = false;
   shapeChanged();
 }
 
@@ -50,6 +51,7 @@ bool TerrainCollider::setHeights(int sx, int sz, std::vector<float> heights) {
   samplesX_ = sx;
   samplesZ_ = sz;
   heights_ = std::move(heights);
+  shapeCurrent_ = false;
   shapeChanged();
   return true;
 }
@@ -71,13 +73,20 @@ void TerrainCollider::heightRange(float& lo, float& hi) const {
 }
 
 float TerrainCollider::heightAt(float x, float z) const {
-  Vec3 origin = transform().position();
-  if (!heightsValid()) return origin.y;
-  float fx = (x - origin.x) / size_.x * (samplesX_ - 1);
-  float fz = (z - origin.z) / size_.y * (samplesZ_ - 1);
-  if (!(fx >= 0.f && fz >= 0.f && fx <= samplesX_ - 1 && fz <= samplesZ_ - 1)) return origin.y;
+  const Vec3 origin = transform().position();
+  // Checking every sample is a walk over the whole grid: done when the grid is set and the
+  // shape built from it, not at every question.
+  const bool shaped = shapeCurrent_;
+  if (!shaped && !heightsValid()) return origin.y;
+  const int sx = shaped ? shapeSamplesX_ : samplesX_;
+  const int sz = shaped ? shapeSamplesZ_ : samplesZ_;
+  if (sx == 0) return origin.y;  // the flat slab
+  const Vec2 size = shaped ? shapeSize_ : size_;
+  const float fx = (x - origin.x) / size.x * (sx - 1);
+  const float fz = (z - origin.z) / size.y * (sz - 1);
+  if (!(fx >= 0.f && fz >= 0.f && fx <= sx - 1 && fz <= sz - 1)) return origin.y;
   // The grid's triangles split each cell as the height field the collider builds does.
-  return origin.y + heightgrid::at(samplesX_, samplesZ_, heights_, fx, fz);
+  return origin.y + heightgrid::at(sx, sz, shaped ? shapeHeights_ : heights_, fx, fz);
 }
 
 Vec3 TerrainCollider::shapeOffset(Vec3) const {
@@ -95,9 +104,15 @@ std::unique_ptr<btCollisionShape> TerrainCollider::makeShape(Vec3) const {
                  "TerrainCollider on \"" + World::pathOf(gameObject()) + "\": heights need samplesX * samplesZ (" +
                      std::to_string(samplesX_) + " * " + std::to_string(samplesZ_) +
                      ", each at least 2) finite values, has " + std::to_string(heights_.size()) + "; the ground is flat");
+    shapeSamplesX_ = shapeSamplesZ_ = 0;
+    shapeCurrent_ = true;
     return std::make_unique<btBoxShape>(btVector3(size.x * 0.5f, kSlab * 0.5f, size.y * 0.5f));
   }
   shapeHeights_ = heights_;
+  shapeSamplesX_ = samplesX_;
+  shapeSamplesZ_ = samplesZ_;
+  shapeSize_ = size;
+  shapeCurrent_ = true;
   float lo, hi;
   heightRange(lo, hi);
   auto shape = std::make_unique<btHeightfieldTerrainShape>(samplesX_, samplesZ_, shapeHeights_.data(), lo, hi, 1, false);

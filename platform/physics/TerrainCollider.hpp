@@ -33,7 +33,10 @@ class TerrainCollider final : public Collider {
   // Samples `height(x, z)` (world x and z) on a samplesX by samplesZ grid.
   bool setHeights(int samplesX, int samplesZ, const std::function<float(float x, float z)>& height);
   // The ground height at world (x, z) by the same interpolation the collider uses (two
-  // triangles per cell); the object's height outside the rectangle.
+  // triangles per cell); the object's height outside the rectangle. It answers for the
+  // surface the simulation walks on: the grid the shape was last built from, or the grid as
+  // set when no shape has been built since the last setHeights / setSize. Cheap enough to
+  // ask for every animal every frame.
   float heightAt(float x, float z) const;
 
   static void describe(Describe<TerrainCollider>& d);
@@ -52,8 +55,14 @@ class TerrainCollider final : public Collider {
   int samplesZ_ = 0;
   std::vector<float> heights_;
   // Bullet's height field reads the samples in place: the collider keeps the copy its shape
-  // was built from, so an edit of `heights` before the next step cannot pull it away.
+  // was built from, so an edit of `heights` before the next step cannot pull it away. Its
+  // extent and sample counts are kept with it (0 samples: the shape is the flat slab), and
+  // `shapeCurrent_` says whether they stand for the ground as set: heightAt then reads
+  // them without checking every sample again.
   mutable std::vector<float> shapeHeights_;
+  mutable int shapeSamplesX_ = 0, shapeSamplesZ_ = 0;
+  mutable Vec2 shapeSize_{1.f, 1.f};
+  mutable bool shapeCurrent_ = false;
 };
 
 }  // namespace sv

@@ -5,10 +5,15 @@
 #include <array>
 #include <cmath>
 
+#include <btBulletDynamicsCommon.h>
+
 #include "game/economy/PlayerMoney.hpp"
 #include "platform/animation/Animation.hpp"
 #include "platform/physics/CapsuleCollider.hpp"
+#include "platform/physics/Physics.hpp"
 #include "platform/physics/Rigidbody.hpp"
+#include "platform/physics/TerrainCollider.hpp"
+#include "platform/render/Camera.hpp"
 #include "tests/game/level/HuntLevel.hpp"
 
 namespace sv::game::test {
@@ -300,6 +305,102 @@ TEST(Enemy2, ARespawnRestoresTheBodysRadiusHoweverItWasCollected) {
       ASSERT_TRUE(e.gameObject().activeSelf());
       EXPECT_FLOAT_EQ(e.body->radius(), radius) << "round " << round;
     }
+  }
+}
+
+// The level with rolling ground under it, the player at one corner and the first animal
+// walking 700 m away.
+struct FarWalk {
+  HuntLevel level{{.tune = [](Enemy2& e, int) { e.anims = {"walk"}; }}};
+  TerrainCollider* ground = nullptr;
+  Enemy2& e = *level.animal(0);
+  Rigidbody& body = *e.getComponent<Rigidbody>();
+  FarWalk() {
+    ground = level.world.createObject("Ground")->addComponent<TerrainCollider>();
+    ground->setHeights(21, 21, [](float x, float z) { return 4.f * std::sin(x / 40.f) + 0.004f * z; });
+    level.frame();  // the population deals the animals out to their spawn points
+    playerOnFootAt(level, Vec3(100.f, 0.f, 100.f));
+    level.place(e, Vec3(600.f, 10.f, 600.f));
+    level.seconds(0.3);
+  }
+  // Whether Bullet worked out any contact point of the animal's body in its last step.
+  bool inContact() {
+    btDispatcher& d = *Physics::of(level.world).dynamicsWorld().getDispatcher();
+    for (int i = 0; i < d.getNumManifolds(); ++i) {
+      const btPersistentManifold* m = d.getManifoldByIndexInternal(i);
+      if ((m->getBody0() == body.bulletBody() || m->getBody1() == body.bulletBody()) && m->getNumContacts() > 0)
+        return true;
+    }
+    return false;
+  }
+};
+
+TEST(Enemy2, FarFromThePlayerAWalkingAnimalIsCarriedAlongTheGroundAsleep) {
+  FarWalk far;
+  const Vec3 from = far.body.position();
+  for (int i = 0; i < 30; ++i) {
+    far.level.frame();
+    ASSERT_TRUE(far.body.isDormant()) << i;
+    ASSERT_TRUE(far.body.isSleeping()) << i;
+    ASSERT_FALSE(far.inContact()) << i;
+    // Its lowest point is on the ground, over hill and dale; nothing pulls it down.
+    const Vec3 at = far.body.position();
+    EXPECT_NEAR(far.e.body->bounds().min().y, far.ground->heightAt(at.x, at.z), 1e-3f) << i;
+  }
+  // It walked all the while, by its own code (three seconds at 3 m/s).
+  const Vec3 to = far.body.position();
+  EXPECT_NEAR(std::hypot(to.x - from.x, to.z - from.z), 9.f, 0.4f);
+  // A shot finds it where it is drawn.
+  RaycastHit hit;
+  const Vec3 drawn = far.e.transform().position();
+  far.level.frame();
+  ASSERT_TRUE(Physics::of(far.level.world).raycast(drawn + Vec3(0.f, 20.f, 0.f), vec3::down, 30.f, hit));
+  EXPECT_EQ(hit.rigidbody, &far.body);
+}
+
+TEST(Enemy2, AFarAnimalIsSimulatedAgainWhenThePlayerComesNearOrACloseViewShowsItOrItDies) {
+  struct Case {
+    const char* what;
+    std::function<void(FarWalk&)> act;
+    bool simulated;
+    bool lasts = true;  // still simulated three seconds on
+  };
+  // A view from the player's corner, looking at the animal or away from it.
+  auto view = [](FarWalk& f, float fieldOfView, bool towards) {
+    GameObject* o = f.level.world.createObject("View");
+    o->transform().setPosition(Vec3(100.f, 2.f, 100.f));
+    const Vec3 to = f.e.transform().position() - o->transform().position();
+    o->transform().setRotation(Quat::lookRotation(normalized(towards ? to : -to)));
+    o->addComponent<Camera>()->fieldOfView = fieldOfView;
+  };
+  const Case cases[] = {
+      {"nothing changes", [](FarWalk&) {}, false},
+      {"the player comes within farDistance",
+       [](FarWalk& f) {
+         f.level.player()->transform().setPosition(f.e.transform().position() + Vec3(100.f, 0.f, 0.f));
+       },
+       true},
+      {"the player's plain view shows it, 700 m away", [&](FarWalk& f) { view(f, 60.f, true); }, false},
+      {"a scope brings it to 60 m", [&](FarWalk& f) { view(f, 5.f, true); }, true},
+      {"the scope looks away", [&](FarWalk& f) { view(f, 5.f, false); }, false},
+      {"it is killed", [](FarWalk& f) { f.e.ApplyDamage(1000, Vec3(0.f)); }, true},
+      {"a shot hits it: pushed, then told",
+       [](FarWalk& f) {
+         f.body.addForceAtPosition({0.f, 0.f, 40.f}, f.body.position() + Vec3(0.f, 1.f, 0.f), ForceMode::Impulse);
+         f.e.ApplyDamage(10, Vec3(0.f));
+       },
+       true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FarWalk far;
+    ASSERT_TRUE(far.body.isDormant());
+    c.act(far);
+    far.level.frame();
+    EXPECT_EQ(far.body.isDormant(), !c.simulated);
+    EXPECT_EQ(far.body.isSleeping(), !c.simulated);
+    far.level.seconds(3.0);
+    EXPECT_EQ(far.body.isDormant(), !(c.simulated && c.lasts)) << "three seconds on";
   }
 }
 

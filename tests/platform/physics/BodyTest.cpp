@@ -366,6 +366,14 @@ TEST_F(PhysicsTest, HeightsSetByCodeAreCheckedAndTakeEffectAtTheNextStep) {
   ASSERT_TRUE(physics.raycast({500.f, 100.f, 500.f}, vec3::down, 200.f, hit));
   EXPECT_NEAR(hit.point.y, 5.f, 1e-3f);
   EXPECT_EQ(hit.collider, t);
+  // Set again once the shape stands: the answer follows at once, not at the next step.
+  EXPECT_TRUE(t->setHeights(2, 2, [](float, float z) { return 3.f + z * 0.01f; }));
+  EXPECT_NEAR(t->heightAt(500.f, 200.f), 5.f, 1e-3f);
+  steps(1);
+  EXPECT_NEAR(t->heightAt(500.f, 200.f), 5.f, 1e-3f);
+  t->setSize({500.f, 500.f});  // the same samples, spread over half the width
+  EXPECT_NEAR(t->heightAt(250.f, 250.f), 8.f, 1e-3f);
+  EXPECT_EQ(t->heightAt(600.f, 250.f), 0.f) << "outside: the object's height";
 }
 
 }  // namespace

@@ -104,18 +104,22 @@ TEST(PhysicsSleepTest, ARestingBodySleepsAndNothingWritesOverItsTransform) {
   }
 }
 
+// The same for a dormant body, except that a move of its transform by code is what carrying
+// it means: it is placed there and sleeps on.
 TEST(PhysicsSleepTest, AMoveAPushOrAForceWakesASleepingBodyInTheStepItTakesEffect) {
   struct Case {
     const char* what;
     std::function<void(Herd&, GameObject&)> act;
+    bool carries = false;  // a dormant body sleeps on
   };
   const Case cases[] = {
       {"placed by code",
-       [](Herd&, GameObject& a) { a.transform().setPosition(a.transform().position() + Vec3(0.f, 0.f, 0.5f)); }},
+       [](Herd&, GameObject& a) { a.transform().setPosition(a.transform().position() + Vec3(0.f, 0.f, 0.5f)); }, true},
       {"turned by code",
        [](Herd&, GameObject& a) {
          a.transform().setEulerAngles({0.f, 80.f, 0.f});
-       }},
+       },
+       true},
       {"movePosition",
        [](Herd&, GameObject& a) {
          a.getComponent<Rigidbody>()->movePosition(a.transform().position() + Vec3(0.5f, 0.f, 0.f));
@@ -140,23 +144,98 @@ TEST(PhysicsSleepTest, AMoveAPushOrAForceWakesASleepingBodyInTheStepItTakesEffec
          ball->addComponent<SphereCollider>()->setRadius(0.35f);
        }},
   };
-  for (const Case& c : cases) {
-    Herd herd(false);
-    herd.steps(250);
-    GameObject& target = *herd.animals[1];
-    auto* rb = target.getComponent<Rigidbody>();
-    ASSERT_TRUE(rb->isSleeping()) << c.what;
-    const Vec3 before = target.transform().position();
-    const Quat turnedBefore = target.transform().rotation();
-    c.act(herd, target);
-    herd.steps(1);
-    EXPECT_FALSE(rb->isSleeping()) << c.what;
-    herd.steps(2);
-    EXPECT_TRUE(target.transform().position() != before || target.transform().rotation() != turnedBefore) << c.what;
-    // The others lie as they were.
-    for (GameObject* other : {herd.animals[0], herd.animals[3]})
-      EXPECT_TRUE(other->getComponent<Rigidbody>()->isSleeping()) << c.what;
+  for (const Case& c : cases)
+    for (bool dormant : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (dormant ? ", dormant" : ""));
+      Herd herd(false);
+      herd.steps(250);
+      GameObject& target = *herd.animals[1];
+      auto* rb = target.getComponent<Rigidbody>();
+      ASSERT_TRUE(rb->isSleeping());
+      rb->setDormant(dormant);
+      const Vec3 before = target.transform().position();
+      const Quat turnedBefore = target.transform().rotation();
+      c.act(herd, target);
+      herd.steps(1);
+      const bool sleepsOn = dormant && c.carries;
+      EXPECT_EQ(rb->isSleeping(), sleepsOn);
+      EXPECT_EQ(rb->isDormant(), sleepsOn);
+      herd.steps(2);
+      EXPECT_TRUE(target.transform().position() != before || target.transform().rotation() != turnedBefore);
+      // The others lie as they were.
+      for (GameObject* other : {herd.animals[0], herd.animals[3]})
+        EXPECT_TRUE(other->getComponent<Rigidbody>()->isSleeping());
+    }
+}
+
+// A dormant body that code carries (lifted off the ground and walked along) neither falls
+// nor wakes, is exactly where it was put, and is hit there; carried through another sleeping
+// body it wakes neither (the two pass through each other).
+TEST(PhysicsSleepTest, ACarriedDormantBodySleepsWhereCodePutsItAndIsHitThere) {
+  Herd herd(false);
+  herd.steps(250);
+  GameObject& a = *herd.animals[0];
+  auto* rb = a.getComponent<Rigidbody>();
+  rb->setDormant(true);
+  Transform& t = a.transform();
+  const Vec3 start = t.position();
+  // 0.13 m a step, a run: its box in the broadphase has to follow it now and then.
+  for (int i = 1; i <= 60; ++i) {
+    const Vec3 at = start + Vec3(0.13f * static_cast<float>(i), 1.f, 0.f);
+    t.setPosition(at);
+    herd.world.step(0.02);
+    ASSERT_TRUE(rb->isDormant()) << i;
+    ASSERT_TRUE(rb->isSleeping()) << i;
+    ASSERT_EQ(t.position(), at) << i;
+    ASSERT_EQ(rb->position(), at) << i;
   }
+  EXPECT_TRUE(herd.animals[1]->getComponent<Rigidbody>()->isSleeping());  // walked through on the way
+
+  Physics& physics = Physics::of(herd.world);
+  RaycastHit hit;
+  Transform& head = *t.find("Head");
+  ASSERT_TRUE(physics.raycast(head.position() + Vec3(-3.f, 0.f, 0.f), vec3::right, 6.f, hit));
+  EXPECT_EQ(hit.collider, head.gameObject().getComponent<Collider>());
+  // A part that moves on the body as it is carried (a head raised) is re-placed in it.
+  head.setLocalPosition({0.f, 3.f, 1.1f});
+  t.setPosition(t.position() + Vec3(0.13f, 0.f, 0.f));
+  herd.world.step(0.02);
+  ASSERT_TRUE(physics.raycast(head.position() + Vec3(-3.f, 0.f, 0.f), vec3::right, 6.f, hit));
+  EXPECT_EQ(hit.collider, head.gameObject().getComponent<Collider>());
+  ASSERT_TRUE(physics.raycast(t.position() + Vec3(0.f, 5.f, 0.f), vec3::down, 10.f, hit));
+  EXPECT_EQ(hit.rigidbody, rb);
+  EXPECT_FALSE(physics.raycast(start + Vec3(0.f, 5.f, 0.f), vec3::down, 4.5f, hit)) << "where it stood";
+}
+
+// An animal far away stops to graze (its body turns kinematic) and sets off again: dormant,
+// it sleeps through both changes. An awake kinematic body would wake every sleeper whose
+// box it overlaps, which in a far herd starts a wave of wakings.
+TEST(PhysicsSleepTest, ADormantBodyTurnedKinematicAndBackSleepsOn) {
+  Herd herd(false);
+  herd.steps(250);
+  auto* grazer = herd.animals[1]->getComponent<Rigidbody>();
+  auto* walker = herd.animals[0]->getComponent<Rigidbody>();
+  grazer->setDormant(true);
+  walker->setDormant(true);
+  grazer->setIsKinematic(true);
+  herd.steps(1);
+  EXPECT_TRUE(grazer->isSleeping());
+  Transform& w = walker->transform();
+  const Vec3 start = w.position();
+  for (int i = 1; i <= 40; ++i) {  // through the grazer, 5 m on
+    w.setPosition(start + Vec3(0.125f * static_cast<float>(i), 0.f, 0.f));
+    herd.steps(1);
+    ASSERT_TRUE(walker->isSleeping()) << i;
+    ASSERT_TRUE(grazer->isSleeping()) << i;
+  }
+  grazer->setIsKinematic(false);
+  Transform& g = grazer->transform();
+  const Vec3 next = g.position() + Vec3(0.f, 0.f, 0.3f);
+  g.setPosition(next);
+  herd.steps(5);
+  EXPECT_TRUE(grazer->isSleeping());
+  EXPECT_TRUE(grazer->isDormant());
+  EXPECT_EQ(g.position(), next);
 }
 
 // Kept awake, a body that does not move is not written either, until something moves it:
