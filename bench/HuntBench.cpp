@@ -7,7 +7,9 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "platform/core/Random.hpp"
 #include "platform/core/Register.hpp"
 #include "platform/core/World.hpp"
+#include "platform/math/HeightGrid.hpp"
 #include "platform/physics/Physics.hpp"
 #include "platform/scene/SceneFiles.hpp"
 
@@ -44,6 +47,27 @@ double heapBytes() {
   return static_cast<double>(m.uordblks + m.hblkhd);
 }
 
+// The height of the level's ground at world (x, z), read from its terrain's samples in the
+// scene document (the level must have one).
+std::function<float(float, float)> groundOf(const nlohmann::json& scene) {
+  for (const auto& o : scene["objects"])
+    for (const auto& c : o.value("components", nlohmann::json::array()))
+      if (c.value("type", "") == "TerrainCollider") {
+        const auto at = o.value("position", nlohmann::json::array({0.f, 0.f, 0.f}));
+        const float gx = at[0], gy = at[1], gz = at[2];
+        const float sx = c["size"][0], sz = c["size"][1];
+        const int nx = c["samplesX"], nz = c["samplesZ"];
+        auto heights = std::make_shared<std::vector<float>>(c["heights"].get<std::vector<float>>());
+        if (!heightgrid::valid(nx, nz, *heights)) break;
+        return [=](float x, float z) {
+          const float fx = std::clamp((x - gx) / sx, 0.f, 1.f) * static_cast<float>(nx - 1);
+          const float fz = std::clamp((z - gz) / sz, 0.f, 1.f) * static_cast<float>(nz - 1);
+          return gy + heightgrid::at(nx, nz, *heights, fx, fz);
+        };
+      }
+  throw std::runtime_error("hunt.json: no TerrainCollider to stand the copied animals on");
+}
+
 // The hunt scene's document with the animals under "Animals" copied round-robin to n, and
 // as many spawn points, the copies spread over the savanna (the level deals its animals out
 // to the spawn points at the start: with its own 57 points, thousands of animals would
@@ -52,13 +76,17 @@ SceneDocument huntWith(int n, const std::filesystem::path& content) {
   std::string error;
   auto doc = SceneDocument::load(content / "scenes" / "hunt.json", error);
   if (!doc) throw std::runtime_error(error);
+  // Half a metre over the rolling ground, as the level's own points stand: a point under it
+  // would drop its animal below the map for ever.
+  const auto ground = groundOf(doc->json);
+  auto above = [&](float x, float z) -> nlohmann::json { return {x, ground(x, z) + 0.5f, z}; };
   Random places(13);
   for (auto& o : doc->json["objects"]) {
     if (o.value("name", "") == "SpawnPoints") {
       auto& points = o["children"];
       for (int i = static_cast<int>(points.size()); i < n; ++i)
         points.push_back({{"name", "Spawn_" + std::to_string(i)},
-                          {"position", {places.range(20.f, 980.f), 0.5f, places.range(20.f, 980.f)}}});
+                          {"position", above(places.range(20.f, 980.f), places.range(20.f, 980.f))}});
       continue;
     }
     if (o.value("name", "") != "Animals") continue;
@@ -69,7 +97,8 @@ SceneDocument huntWith(int n, const std::filesystem::path& content) {
       nlohmann::json a = originals[static_cast<std::size_t>(i) % originals.size()];
       if (i >= static_cast<int>(originals.size())) {
         a["name"] = a["name"].get<std::string>() + "_" + std::to_string(i);
-        a["position"] = {rnd.range(20.f, 980.f), 0.5f, rnd.range(20.f, 980.f)};
+        const float x = rnd.range(20.f, 980.f), z = rnd.range(20.f, 980.f);
+        a["position"] = above(x, z);
       }
       out.push_back(std::move(a));
     }
@@ -218,14 +247,25 @@ struct BareBullet {
 // bare peer above never sees a move after it was copied, so its bodies rest while the
 // level's walk; this one pays Bullet's cost of the same motion.
 struct MovedBullet : BareBullet {
-  std::vector<btRigidBody*> from;  // the level's body behind each copy
+  std::vector<btRigidBody*> from;     // the level's body behind each copy
+  std::vector<btTransform> placedAt;  // each copy's placement when its box was last refreshed
   explicit MovedBullet(btDiscreteDynamicsWorld& level) : BareBullet(level) {
     auto& objects = level.getCollisionObjectArray();
     for (int i = 0; i < objects.size(); ++i)
       if (btRigidBody* src = btRigidBody::upcast(objects[i])) from.push_back(src);
+    for (const auto& b : bodies) placedAt.push_back(b->getWorldTransform());
+  }
+  // Sleeping bodies placed anew: Bullet keeps their boxes only for awake bodies, so a plain
+  // program carrying sleepers refreshes theirs itself, and that is part of its step (the
+  // engine's step does the same for its dormant bodies).
+  std::vector<btRigidBody*> movedAsleep;
+  void step(float dt) {
+    for (btRigidBody* b : movedAsleep) world.updateSingleAabb(b);
+    world.stepSimulation(dt, 0, dt);
   }
   // Not timed: the moves are the level's code's, not Bullet's.
   void follow() {
+    movedAsleep.clear();
     for (std::size_t i = 0; i < bodies.size(); ++i) {
       btRigidBody* src = from[i];
       btRigidBody* b = bodies[i].get();
@@ -250,6 +290,8 @@ struct MovedBullet : BareBullet {
         if (src->isActive()) b->activate(true);
       }
       if (src->isActive() != b->isActive()) b->forceActivationState(src->getActivationState());
+      if (!b->isActive() && !(b->getWorldTransform() == placedAt[i])) movedAsleep.push_back(b);
+      placedAt[i] = b->getWorldTransform();
     }
   }
 };
@@ -285,7 +327,7 @@ void BM_HuntLevel(benchmark::State& state) {
     double s = seconds([&] { physics.step(0.02f); });
     double b = seconds([&] { bare.world.stepSimulation(0.02f, 0, 0.02f); });
     moved.follow();
-    double bm = seconds([&] { moved.world.stepSimulation(0.02f, 0, 0.02f); });
+    double bm = seconds([&] { moved.step(0.02f); });
     frame = std::min(frame, f);
     think = std::min(think, t);
     plain = std::min(plain, p);

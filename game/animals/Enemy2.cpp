@@ -252,9 +252,6 @@ void Enemy2::update() {
     return;
   }
   if (body_) body_->setIsKinematic(false);
-  // The move below visits the animal's direct children to mark their placements stale: ask
-  // for them while the turn is worked out.
-  for (const Transform* c : me.children()) prefetchLines(c);
 
   Vec3 position = me.position();
   targetPosition.y = position.y;
