@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 
 namespace sv {
 
@@ -35,8 +36,10 @@ class alignas(64) ComponentList {
   Component* const* end() const { return data() + size_; }
   std::uint16_t key(std::size_t i) const { return keys()[i]; }
 
-  // While the list is held in the object, its entries sit at fixed places there: a message
-  // reads them straight from the object, with no pointer to follow first.
+  // While the list holds its entries itself, they sit at fixed places: a message reads them
+  // with no pointer to follow first. Once the list is on the heap, every key held here reads
+  // 0 (not awake), which is the message's cue to take the slow road: it needs no test of
+  // its own for where the list is.
   bool onHeap() const { return capacity_ != kInline; }
   Component* inlineAt(std::size_t i) const { return inline_[i]; }
   std::uint16_t inlineKey(std::size_t i) const { return inlineKeys_[i]; }
@@ -72,6 +75,7 @@ class alignas(64) ComponentList {
   // A heap block holds the pointers, then the keys. Once on the heap a list stays there.
   void grow() {
     const std::size_t cap = std::size_t(capacity_) * 2;
+    if (cap > 0xffff) throw std::length_error("an object holds at most 32768 components");
     auto* block = new unsigned char[cap * (sizeof(Component*) + sizeof(std::uint16_t))];
     auto* data = reinterpret_cast<Component**>(block);
     auto* keys = reinterpret_cast<std::uint16_t*>(block + cap * sizeof(Component*));
@@ -80,16 +84,19 @@ class alignas(64) ComponentList {
     release();
     heap_ = data;
     heapKeys_ = keys;
-    capacity_ = static_cast<std::uint32_t>(cap);
+    capacity_ = static_cast<std::uint16_t>(cap);
+    std::fill(inlineKeys_, inlineKeys_ + kInline, std::uint16_t(0));
   }
   void release() {
     if (onHeap()) delete[] reinterpret_cast<unsigned char*>(heap_);
   }
 
   // One cache line: the size, the keys, the four entries held here and the heap block's
-  // pointers, read only by lists that outgrew it.
-  std::uint32_t size_ = 0, capacity_ = kInline;
-  std::uint16_t inlineKeys_[kInline] = {};
+  // pointers, read only by lists that outgrew it. The key past the four held here is always
+  // 0: a message walking the list in place that reaches it (a handler moved the list to the
+  // heap while it was at the last one) reads "not awake" and takes the slow road.
+  std::uint16_t size_ = 0, capacity_ = kInline;
+  std::uint16_t inlineKeys_[kInline + 2] = {};
   Component* inline_[kInline] = {};
   Component** heap_ = nullptr;
   std::uint16_t* heapKeys_ = nullptr;

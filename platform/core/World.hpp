@@ -255,12 +255,11 @@ inline bool World::sendMessage(GameObject& target, Name name, const Value& arg) 
 
 inline bool World::deliver(GameObject& target, const detail::MessageRow& row, Name name, const Value& arg) {
   // The transform always comes first, and its type hears no message unless it says so. A
-  // handler may add or remove components of the object: walk by index, and leave for the
-  // slow road once the list has moved to the heap. (Destroying the object itself at once
-  // from its own handler is not allowed; destroy() is.)
+  // handler may add or remove components of the object: walk by index. A list on the heap
+  // holds no keys in itself (ComponentList::inlineKey), so the first key read there sends
+  // the walk to the slow road, before the send or after a handler moved the list. (Destroying
+  // the object itself at once from its own handler is not allowed; destroy() is.)
   const ComponentList& cs = target.list();
-  if (cs.onHeap()) [[unlikely]]
-    return deliverFrom(target, 0, name, arg, false);
   bool any = false;
   std::size_t n = cs.size();
   for (std::size_t i = row.first; i < n; ++i) {
@@ -271,8 +270,6 @@ inline bool World::deliver(GameObject& target, const detail::MessageRow& row, Na
     if (!h.send) continue;
     any = true;
     h.send(*cs.inlineAt(i), *h.entry, arg);
-    if (cs.onHeap()) [[unlikely]]
-      return deliverFrom(target, i + 1, name, arg, true);
     n = cs.size();
   }
   return any;

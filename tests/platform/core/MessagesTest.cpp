@@ -274,20 +274,39 @@ TEST_F(Messages, HandlersFixedAtCompileTimeMeanWhatMemberPointersMean) {
 
 TEST_F(Messages, AHandlerThatMovesItsListToTheHeapLetsTheRestAndTheNewOnesHear) {
   // Four components are held in the list itself; the crowder's handler adds three more
-  // halfway through the send, so the walk goes on from the heap.
-  for (int side = 0; side < 2; ++side) {
-    SCOPED_TRACE(side ? "a send to many" : "one send");
+  // during the send, with one echo after it or as the last of the four, so the walk goes
+  // on from the heap.
+  struct Case {
+    bool many;
+    bool crowderLast;
+    Heard heard;
+  };
+  const Case cases[] = {
+      {false, false, {"a", "crowder", "b", "crowd3", "crowd2", "crowd1"}},
+      {true, false, {"a", "crowder", "b", "crowd3", "crowd2", "crowd1"}},
+      {false, true, {"a", "b", "crowder", "crowd3", "crowd2", "crowd1"}},
+      {true, true, {"a", "b", "crowder", "crowd3", "crowd2", "crowd1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.many ? "a send to many" : "one send") + (c.crowderLast ? ", crowder last" : ""));
     GameObject* o = world.createObject("o");
-    echo(*o, "a");
-    o->addComponent<Crowder>();
+    Echo* a = echo(*o, "a");
+    if (!c.crowderLast) o->addComponent<Crowder>();
     echo(*o, "b");
+    if (c.crowderLast) o->addComponent<Crowder>();
     ASSERT_EQ(o->components().size(), 4u);
+    ASSERT_FALSE(o->components().onHeap());
     std::vector<GameObject*> targets{o};
-    EXPECT_TRUE(side ? world.sendMessage(targets, Name("Ping")) == 1u : world.sendMessage(*o, Name("Ping")));
-    EXPECT_EQ(take(), (Heard{"a", "crowder", "b", "crowd3", "crowd2", "crowd1"}));
+    EXPECT_TRUE(c.many ? world.sendMessage(targets, Name("Ping")) == 1u : world.sendMessage(*o, Name("Ping")));
+    EXPECT_EQ(take(), c.heard);
     EXPECT_TRUE(o->components().onHeap());
     EXPECT_TRUE(world.sendMessage(*o, Name("Ping")));
-    EXPECT_EQ(take(), (Heard{"a", "crowder", "b", "crowd3", "crowd2", "crowd1"}));
+    EXPECT_EQ(take(), c.heard);
+    // What the list held in itself before it moved is not read again: gone from the heap
+    // list, gone from the send.
+    world.destroyImmediate(a);
+    EXPECT_TRUE(world.sendMessage(*o, Name("Ping")));
+    EXPECT_EQ(take(), Heard(c.heard.begin() + 1, c.heard.end()));
   }
 }
 
