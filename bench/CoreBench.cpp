@@ -34,7 +34,15 @@ class Mover : public Behaviour {
   void update() override { walk.step(time().deltaTime); }
   void Ping() { ++pings; }
   virtual void ping() { ++pings; }
-  static void describe(Describe<Mover>& d) { d.method("Ping", &Mover::Ping); }
+  static void describe(Describe<Mover>& d) { d.method<&Mover::Ping>("Ping"); }
+};
+
+// The same walker with its message registered through a member pointer (the form most of
+// the game's components use), measured beside it.
+class PointerMover : public Mover {
+  SV_COMPONENT(PointerMover, Mover)
+ public:
+  static void describe(Describe<PointerMover>& d) { d.method("Ping", &Mover::Ping); }
 };
 
 // A second implementation of the virtual call: with only one in sight, the compiler may
@@ -74,6 +82,7 @@ class Waiter : public Behaviour {
 
 SV_REGISTER_COMPONENT(Mover)
 SV_REGISTER_COMPONENT(LoudMover)
+SV_REGISTER_COMPONENT(PointerMover)
 SV_REGISTER_COMPONENT(Ticker)
 SV_REGISTER_COMPONENT(Waiter)
 
@@ -127,28 +136,36 @@ void BM_FrameUpdate(benchmark::State& state) {
 
 // A message by name to each object, one send at a time and as one send to the whole list,
 // against a virtual call to each and against the same body inlined (no call at all, what a
-// compiler makes of a virtual call it can see through).
-void BM_MessageByName(benchmark::State& state) {
+// compiler makes of a virtual call it can see through); and one send at a time again with the
+// name's handlers looked up ahead (a Message). `T` decides how the message was
+// registered: Mover fixes the method at compile time, PointerMover gives a member pointer.
+template <class T>
+void messageByName(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   World world;
-  auto movers = populate<Mover>(world, n);
+  auto movers = populate<T>(world, n);
   std::vector<GameObject*> objects;
-  for (Mover* m : movers) objects.push_back(&m->gameObject());
+  for (T* m : movers) objects.push_back(&m->gameObject());
   const Name ping("Ping");
-  double bestEngine = 1e9, bestMany = 1e9, bestVirtual = 1e9, bestInline = 1e9;
+  const Message pingMessage(ping);
+  double bestEngine = 1e9, bestMany = 1e9, bestVirtual = 1e9, bestInline = 1e9, bestId = 1e9;
   for (auto _ : state) {
     double e = seconds([&] {
       for (GameObject* o : objects) world.sendMessage(*o, ping);
     });
     double many = seconds([&] { world.sendMessage(objects, ping); });
     double v = seconds([&] {
-      for (Mover* m : movers) m->ping();
+      for (T* m : movers) m->ping();
       benchmark::ClobberMemory();
+    });
+    double id = seconds([&] {
+      for (GameObject* o : objects) world.sendMessage(*o, pingMessage);
     });
     double in = seconds([&] {
-      for (Mover* m : movers) m->Ping();
+      for (T* m : movers) m->Ping();
       benchmark::ClobberMemory();
     });
+    bestId = std::min(bestId, id);
     bestEngine = std::min(bestEngine, e);
     bestMany = std::min(bestMany, many);
     bestVirtual = std::min(bestVirtual, v);
@@ -161,9 +178,17 @@ void BM_MessageByName(benchmark::State& state) {
   state.counters["inlined_us"] = bestInline * 1e6;
   state.counters["ratio"] = bestEngine / bestVirtual;
   state.counters["many_ratio"] = bestMany / bestVirtual;
+  state.counters["id_ratio"] = bestId / bestVirtual;
   state.counters["inlined_ratio"] = bestEngine / bestInline;
-  benchmark::DoNotOptimize(movers.back()->pings);
+  // Five calls a sample reach each walker (three sends, the virtual call, the inlined body):
+  // a send that went astray fails the run rather than passing as a fast figure.
+  long long pings = 0;
+  for (T* m : movers) pings += m->pings;
+  if (pings != 5LL * n * static_cast<long long>(state.iterations())) state.SkipWithError("a message went astray");
 }
+
+void BM_MessageByName(benchmark::State& state) { messageByName<Mover>(state); }
+void BM_MessageByPointer(benchmark::State& state) { messageByName<PointerMover>(state); }
 
 void BM_RoutineWait(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
@@ -193,6 +218,12 @@ void BM_RoutineWait(benchmark::State& state) {
 
 BENCHMARK(BM_FrameUpdate)->Arg(10000)->Arg(100000)->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MessageByName)->Arg(10000)->Arg(100000)->UseManualTime()->Iterations(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MessageByPointer)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Iterations(100)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RoutineWait)->Arg(10000)->Arg(100000)->UseManualTime()->Iterations(40)->Unit(benchmark::kMicrosecond);
 
 }  // namespace sv::bench

@@ -9,10 +9,11 @@ GameObject::GameObject(World& world, std::string name) : world_(&world), name_(s
   transform_.gameObject_ = this;
   transform_.world_ = &world;
   transform_.type_ = &Transform::staticType();
-  components_.push_back(&transform_);
+  ::new (listSlot()) ComponentList();
+  list().push_back(&transform_);
 }
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() { list().~ComponentList(); }
 
 void GameObject::setTag(std::string_view tag) {
   Name old = tag_;
@@ -44,13 +45,13 @@ Component* GameObject::addComponent(const TypeInfo& type) {
     return nullptr;
   }
   Component* c = world_->newComponent(*this, type);
-  components_.push_back(c);
+  list().push_back(c);
   if (type.isBehaviour) {
     auto& b = static_cast<Behaviour&>(*c);
     b.activeAndEnabled_ = b.enabled_ && activeInHierarchy_;
   }
   if (activeInHierarchy_) {
-    markAwake(components_.size() - 1);
+    markAwake(list().size() - 1);
     if (type.hooks & kHookVisibility) world_->hierarchyChanged();
     c->awake();
     if (activeInHierarchy_) world_->enableComponent(*c);
@@ -59,7 +60,7 @@ Component* GameObject::addComponent(const TypeInfo& type) {
 }
 
 Component* GameObject::getComponent(const TypeInfo& type) const {
-  for (Component* c : components_)
+  for (Component* c : list())
     if (c->type().isA(type)) return c;
   return nullptr;
 }

@@ -1,5 +1,8 @@
 #pragma once
 // A scene object: name, tag, active flag, a transform and components.
+#include <cstddef>
+#include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,18 +51,18 @@ class GameObject final : public Object {
   Component* addComponent(const TypeInfo& type);
 
   // Components in the order they were added; the transform is first.
-  const ComponentList& components() const { return components_; }
+  const ComponentList& components() const { return list(); }
 
   template <class T>
   T* getComponent() const {
-    for (Component* c : components_)
+    for (Component* c : list())
       if (auto* t = dynamic_cast<T*>(c)) return t;
     return nullptr;
   }
   template <class T>
   std::vector<T*> getComponents() const {
     std::vector<T*> out;
-    for (Component* c : components_)
+    for (Component* c : list())
       if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
     return out;
   }
@@ -97,20 +100,24 @@ class GameObject final : public Object {
   template <class T>
   void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return;
-    for (Component* c : components_)
+    for (Component* c : list())
       if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
     for (Transform* c : transform_.children()) c->gameObject().collectInChildren<T>(out, includeInactive);
   }
   void parentActiveChanged();
   // Component i wakes up: awake is called next; messages reach it from now on.
   void markAwake(std::size_t i) {
-    Component* c = components_[i];
+    Component* c = list()[i];
     c->awake_ = true;
-    components_.setKey(i, ComponentList::keyOf(c->type_->index));
+    list().setKey(i, ComponentList::keyOf(c->type_->index));
   }
 
-  // First, beside the object's header: a message by name reads it before anything else.
-  ComponentList components_;
+  // The component list lives beside the object rather than in it (see kObjectBlockBytes):
+  // its place follows from the object's address.
+  static void* listSlotOf(const void* objectMemory);
+  void* listSlot() const { return listSlotOf(this); }
+  ComponentList& list() const { return *std::launder(static_cast<ComponentList*>(listSlot())); }
+
   World* world_;
   std::string name_;
   Name tag_;
@@ -123,6 +130,26 @@ class GameObject final : public Object {
   std::uint32_t tagSlot_ = ~0u;
   Transform transform_;
 };
+
+namespace detail {
+// Objects live in blocks of this many bytes, aligned to it: first the component lists of
+// the block's objects, one cache line each in the objects' order, then the objects. A
+// message by name reads only an object's list (and the components that hear it), never the
+// object, and the lists of objects made one after another sit one after another, which
+// the processor fetches ahead of a walk over them.
+inline constexpr std::size_t kObjectBlockBytes = std::size_t(128) * 1024;
+inline constexpr std::size_t kObjectStride = (sizeof(GameObject) + 63) / 64 * 64;
+inline constexpr std::size_t kObjectsPerBlock = kObjectBlockBytes / (kObjectStride + sizeof(ComponentList));
+inline constexpr std::size_t kObjectsOffset = kObjectsPerBlock * sizeof(ComponentList);
+static_assert(kObjectsPerBlock >= 64, "an object block holds too few objects");
+}  // namespace detail
+
+inline void* GameObject::listSlotOf(const void* objectMemory) {
+  const auto at = reinterpret_cast<std::uintptr_t>(objectMemory);
+  const std::uintptr_t block = at & ~std::uintptr_t(detail::kObjectBlockBytes - 1);
+  const std::uintptr_t index = (at - block - detail::kObjectsOffset) / detail::kObjectStride;
+  return reinterpret_cast<void*>(block + index * sizeof(ComponentList));
+}
 
 template <class T>
 T* Component::getComponent() const {

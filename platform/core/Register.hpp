@@ -9,8 +9,13 @@
 //   static void describe(sv::Describe<Enemy2>& d) {
 //     d.field("walkSpeed", &Enemy2::walkSpeed)
 //      .method("PlayerShoot", &Enemy2::PlayerShoot)       // void(), or void(A) for one argument
+//      .method<&Enemy2::Hit>("Hit")                       // the same, the method fixed at compile time
 //      .routine("Flash", &Enemy2::Flash);                 // Routine(), or Routine(A)
 //   }
+//
+// Both forms of method mean the same. The second is for messages sent often: a send then
+// calls a function made for that one method, which calls it directly (its body may be
+// inlined there), where the first goes through the stored member pointer.
 //
 // Argument types a method or routine can take: bool, int, float, std::string, Vec3, Color,
 // GameObject*, Ref<GameObject>. A parameterless handler ignores any argument it is sent.
@@ -34,8 +39,8 @@ template <class A>
 struct ArgTraits;
 
 template <class A>
-  requires std::is_same_v<A, bool> || std::is_same_v<A, std::string> || std::is_same_v<A, Vec3> ||
-           std::is_same_v<A, Color>
+requires std::is_same_v<A, bool> || std::is_same_v<A, std::string> || std::is_same_v<A, Vec3> ||
+    std::is_same_v<A, Color>
 struct ArgTraits<A> {
   static const char* name() { return valueTypeName(Value(A{})); }
   static bool get(const Value& v, A& out) {
@@ -89,6 +94,29 @@ bool fetchArg(const Value& v, D& out, std::string* why) {
   if (why) *why = std::string("takes ") + ArgTraits<D>::name() + ", was sent " + valueTypeName(v);
   return false;
 }
+
+template <class Fn>
+struct MethodTraits;
+template <class U>
+struct MethodTraits<void (U::*)()> {
+  using Class = U;
+  using Arg = void;
+};
+template <class U>
+struct MethodTraits<void (U::*)() noexcept> {
+  using Class = U;
+  using Arg = void;
+};
+template <class U, class A>
+struct MethodTraits<void (U::*)(A)> {
+  using Class = U;
+  using Arg = A;
+};
+template <class U, class A>
+struct MethodTraits<void (U::*)(A) noexcept> {
+  using Class = U;
+  using Arg = A;
+};
 
 // Creates the type (copying the base's messages and fields) and adds it to the registry.
 TypeInfo& beginType(const char* name, const TypeInfo* base);
@@ -148,7 +176,7 @@ struct Registrar {
       t.runList[2] = [](std::vector<Behaviour*>& l, std::size_t n) { runHook<T>(l, n, UpdateList::Late); };
       t.runList[3] = [](std::vector<Behaviour*>& l, std::size_t n) { runHook<T>(l, n, UpdateList::Gui); };
     }
-    if constexpr (requires(Describe<T>& d) { T::describe(d); }) {
+    if constexpr (requires(Describe<T> & d) { T::describe(d); }) {
       Describe<T> d(t);
       T::describe(d);
     }
@@ -166,23 +194,15 @@ class Describe {
   // A designer field: loaded from scene files, dumped in state reports. The member's own
   // initialiser is the default.
   template <class M, class U>
-    requires std::is_base_of_v<U, T>
-  Describe& field(const char* name, M U::*member) {
-    return add(name, member, true);
-  }
+  requires std::is_base_of_v<U, T> Describe& field(const char* name, M U::*member) { return add(name, member, true); }
 
   // State the component fills itself: in state reports and scripts like a field, but a scene
   // or template that sets it fails to load.
   template <class M, class U>
-    requires std::is_base_of_v<U, T>
-  Describe& state(const char* name, M U::*member) {
-    return add(name, member, false);
-  }
-
+  requires std::is_base_of_v<U, T> Describe& state(const char* name, M U::*member) { return add(name, member, false); }
 
   template <class U>
-    requires std::is_base_of_v<U, T>
-  Describe& method(const char* name, void (U::*fn)()) {
+  requires std::is_base_of_v<U, T> Describe& method(const char* name, void (U::*fn)()) {
     using Fn = void (U::*)();
     MessageEntry& m = entry(name, MessageEntry::Kind::Method, "nothing");
     storeMethod(m, fn);
@@ -194,12 +214,12 @@ class Describe {
       (static_cast<T*>(c)->*loadMethod<Fn>(e))();
       return true;
     };
+    m.send = m.plain ? &detail::sendPlain : &detail::sendInvoked;
     return *this;
   }
 
   template <class U, class A>
-    requires std::is_base_of_v<U, T>
-  Describe& method(const char* name, void (U::*fn)(A)) {
+  requires std::is_base_of_v<U, T> Describe& method(const char* name, void (U::*fn)(A)) {
     using D = std::remove_cvref_t<A>;
     using Fn = void (U::*)(A);
     MessageEntry& m = entry(name, MessageEntry::Kind::Method, detail::ArgTraits<D>::name());
@@ -210,13 +230,23 @@ class Describe {
       (static_cast<T*>(c)->*loadMethod<Fn>(e))(arg);
       return true;
     };
+    m.send = &detail::sendInvoked;
+    return *this;
+  }
+
+  // The same two, with the method fixed at compile time.
+  template <auto Fn>
+  Describe& method(const char* name) {
+    method(name, Fn);
+    MessageEntry& m = type_.messages[Name(name).id()];
+    m.send = &sendFixed<Fn>;
     return *this;
   }
 
   template <class U>
-    requires std::is_base_of_v<U, T>
-  Describe& routine(const char* name, Routine (U::*fn)()) {
+  requires std::is_base_of_v<U, T> Describe& routine(const char* name, Routine (U::*fn)()) {
     MessageEntry& m = entry(name, MessageEntry::Kind::Routine, "nothing");
+    m.send = &detail::sendThroughWorld;
     m.make = [fn](Component* c, const Value&, Routine& out, std::string*) {
       out = (static_cast<T*>(c)->*fn)();
       return true;
@@ -225,10 +255,11 @@ class Describe {
   }
 
   template <class U, class A>
-    requires std::is_base_of_v<U, T>
-  Describe& routine(const char* name, Routine (U::*fn)(A)) {
-    static_assert(!std::is_reference_v<A>, "routine arguments are taken by value: a reference would dangle at the first wait");
+  requires std::is_base_of_v<U, T> Describe& routine(const char* name, Routine (U::*fn)(A)) {
+    static_assert(!std::is_reference_v<A>,
+                  "routine arguments are taken by value: a reference would dangle at the first wait");
     MessageEntry& m = entry(name, MessageEntry::Kind::Routine, detail::ArgTraits<A>::name());
+    m.send = &detail::sendThroughWorld;
     m.make = [fn](Component* c, const Value& v, Routine& out, std::string* why) {
       A arg{};
       if (!detail::fetchArg(v, arg, why)) return false;
@@ -255,6 +286,24 @@ class Describe {
     return *this;
   }
 
+  // A method fixed at compile time, called as a message: its argument taken out of the
+  // value here, or the slow road when it does not fit (which says why).
+  template <auto Fn>
+  static void sendFixed(Component& c, const MessageEntry& m, const Value& v) {
+    using A = typename detail::MethodTraits<decltype(Fn)>::Arg;
+    // Through the method's own class: the base it belongs to may sit inside T at an offset.
+    auto* target = static_cast<typename detail::MethodTraits<decltype(Fn)>::Class*>(static_cast<T*>(&c));
+    if constexpr (std::is_void_v<A>) {
+      (target->*Fn)();
+    } else {
+      std::remove_cvref_t<A> arg{};
+      if (detail::ArgTraits<std::remove_cvref_t<A>>::get(v, arg))
+        (target->*Fn)(arg);
+      else
+        detail::sendThroughWorld(c, m, v);
+    }
+  }
+
   template <class Fn>
   static void storeMethod(MessageEntry& m, Fn fn) {
     static_assert(sizeof(Fn) <= sizeof(m.method) && std::is_trivially_copyable_v<Fn>);
@@ -275,6 +324,7 @@ class Describe {
     m = MessageEntry{};
     m.kind = kind;
     m.argType = argType;
+    m.name = n;
     return m;
   }
 
@@ -325,11 +375,11 @@ bool FieldTraits<Ref<T>>::write(Ref<T>& r, const Json& in, FieldContext& ctx, st
 
 // Defines Type::staticType() and registers the type at start-up (so scene files find it by
 // name). Use in the namespace of Type, with its unqualified name.
-#define SV_REGISTER_COMPONENT(Type)                                                     \
-  const ::sv::TypeInfo& Type::staticType() {                                            \
+#define SV_REGISTER_COMPONENT(Type)                                                         \
+  const ::sv::TypeInfo& Type::staticType() {                                                \
     static const ::sv::TypeInfo& type = ::sv::detail::Registrar::registerType<Type>(#Type); \
-    return type;                                                                        \
-  }                                                                                     \
-  namespace {                                                                           \
-  [[maybe_unused]] const ::sv::TypeInfo& svRegistered##Type = Type::staticType();       \
+    return type;                                                                            \
+  }                                                                                         \
+  namespace {                                                                               \
+  [[maybe_unused]] const ::sv::TypeInfo& svRegistered##Type = Type::staticType();           \
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "platform/core/Component.hpp"
 #include "platform/core/ComponentList.hpp"
 
 namespace sv {
@@ -20,7 +21,8 @@ Registry& registry() {
 }
 
 struct Rows {
-  std::vector<detail::MessageRow> rows;
+  std::vector<detail::MessageRow> later;  // past the fixed rows, by id - kFixedMessageRows
+  std::uint32_t fixedUsed = 0;            // fixed rows below this may have been built
   std::vector<std::unique_ptr<detail::MessageHandler[]>> owned;
 };
 
@@ -33,32 +35,47 @@ Rows& rows() {
 
 namespace detail {
 
-MessageRowsView messageRows;
+MessageRow fixedMessageRows[kFixedMessageRows];
 
-const MessageRow& buildMessageRow(Name name) {
+const MessageRow& messageRow(Name name) {
   Rows& r = rows();
+  const std::uint32_t id = name.id();
+  MessageRow* row;
+  if (id < kFixedMessageRows) {
+    row = &fixedMessageRows[id];
+  } else {
+    if (r.later.size() <= id - kFixedMessageRows) r.later.resize(id - kFixedMessageRows + 1);
+    row = &r.later[id - kFixedMessageRows];
+  }
+  if (row->handlers) return *row;
   const auto& types = registry().all;
-  if (r.rows.size() <= name.id()) r.rows.resize(name.id() + 1);
   // Types past what a key holds are looked up by type (ComponentList::kKeyByType).
   const std::size_t covered = std::min<std::size_t>(types.size(), ComponentList::kKeyByType - 1);
   auto handlers = std::make_unique<MessageHandler[]>(covered + 1);
-  for (std::size_t i = 0; i < covered; ++i)
-    if (const MessageEntry* m = types[i]->message(name)) handlers[i + 1] = {m->plain, m};
-  MessageRow& row = r.rows[name.id()];
-  row.handlers = handlers.get();
-  row.types = static_cast<std::uint32_t>(covered);
+  // The empty name reaches nobody.
+  for (std::size_t i = 0; i < covered && !name.empty(); ++i)
+    if (const MessageEntry* m = types[i]->message(name)) handlers[i + 1] = {m->send, m};
+  row->handlers = handlers.get();
+  row->types = static_cast<std::uint32_t>(covered);
   const TypeInfo* transform = TypeRegistry::find("Transform");
-  row.first = transform && transform->message(name) ? 0 : 1;
+  row->first = !name.empty() && transform && transform->message(name) ? 0 : 1;
+  if (id < kFixedMessageRows) r.fixedUsed = std::max(r.fixedUsed, id + 1);
   r.owned.push_back(std::move(handlers));
-  messageRows = {r.rows.data(), static_cast<std::uint32_t>(r.rows.size())};
-  return row;
+  return *row;
 }
 
 void forgetMessageRows() {
   // The handler arrays themselves stay: a send that is walking one keeps a pointer to it.
   Rows& r = rows();
-  r.rows.clear();
-  messageRows = {};
+  std::fill(fixedMessageRows, fixedMessageRows + r.fixedUsed, MessageRow{});
+  r.fixedUsed = 0;
+  r.later.clear();
+}
+
+void sendPlain(Component& target, const MessageEntry& entry, const Value&) { (target.*entry.plain)(); }
+
+void sendInvoked(Component& target, const MessageEntry& entry, const Value& arg) {
+  if (!entry.invoker(entry, &target, arg, nullptr)) sendThroughWorld(target, entry, arg);
 }
 
 }  // namespace detail

@@ -47,10 +47,19 @@ enum Hook : std::uint32_t {
 // The lists a started, enabled behaviour sits on; index into TypeInfo::runList.
 enum class UpdateList : std::uint8_t { Fixed, Update, Late, Gui, Count };
 
+struct MessageEntry;
+// What a message by name calls for one handler: the handler itself for a method given at
+// compile time (Describe::method<&T::Name>), else a small function that goes through the
+// entry's stored method, invoker or routine. One indirect call, no member-pointer
+// adjustment, the same for every kind, so the send's loop has a single shape.
+using MessageCall = void (*)(Component& target, const MessageEntry& entry, const Value& arg);
+
 struct MessageEntry {
   enum class Kind : std::uint8_t { None, Method, Routine };
   Kind kind = Kind::None;
   const char* argType = "nothing";  // what the handler takes, for diagnostics
+  Name name;
+  MessageCall send = nullptr;
   // Calls the method; false (with a reason) when the argument does not fit. A plain
   // function over the stored member pointer rather than a type-erased callable: messages
   // are the hottest by-name path, and this saves an indirection per call.
@@ -64,6 +73,15 @@ struct MessageEntry {
   // Builds the routine; false (with a reason) when the argument does not fit.
   std::function<bool(Component*, const Value&, Routine& out, std::string* why)> make;
 };
+
+namespace detail {
+// The message's slow road, through World::callMethod: routines, and an argument the
+// handler refused (which logs why).
+void sendThroughWorld(Component& target, const MessageEntry& entry, const Value& arg);
+// The calls of the entries registered with a member pointer.
+void sendPlain(Component& target, const MessageEntry& entry, const Value& arg);
+void sendInvoked(Component& target, const MessageEntry& entry, const Value& arg);
+}  // namespace detail
 
 struct FieldInfo {
   std::string name;
@@ -79,7 +97,7 @@ class TypeInfo {
  public:
   std::string name;
   const TypeInfo* base = nullptr;
-  std::uint32_t index = 0;       // dense, in registration order
+  std::uint32_t index = 0;  // dense, in registration order
   std::size_t size = 0, align = 0;
   bool isBehaviour = false;
   std::uint32_t hooks = 0;
@@ -101,32 +119,28 @@ class TypeInfo {
 };
 
 namespace detail {
-// For one message name, the handler of every registered type (nullptr where the type has
-// none): built the first time the name is sent and kept until a type is
-// registered or described again, so that a send looks each component's handler up with one
-// indexed load.
+// For one message name, the handler of every registered type (empty where the type has
+// none): built the first time the name is sent and kept until a type is registered or
+// described again, so that a send looks each component's handler up with one indexed load.
 struct MessageHandler {
-  void (Component::*plain)() = nullptr;  // the entry's, copied here to save a load per call
+  MessageCall send = nullptr;
   const MessageEntry* entry = nullptr;
 };
 struct MessageRow {
-  // By message key (ComponentList): entry 0 (not awake) is empty, entry i+1 is type i's.
+  // By message key (ComponentList): entry i+1 is type i's; a key k is covered when
+  // k - 1 < types, so a component not awake yet (key 0) is never covered.
   const MessageHandler* handlers = nullptr;
-  std::uint32_t types = 0;  // how many types the row covers
-  std::uint32_t first = 1;  // 0 when the transform (always an object's first component) hears it
+  std::uint32_t types = 0;  // how many types the row covers (0: not built yet)
+  std::uint32_t first = 0;  // 1 when the transform (always an object's first component) cannot hear it
 };
-struct MessageRowsView {
-  const MessageRow* rows = nullptr;
-  std::uint32_t size = 0;
-};
-extern MessageRowsView messageRows;
-const MessageRow& buildMessageRow(Name name);
+// The rows of the first names interned sit at fixed places, so that a send finds its row
+// with one indexed load and no test: a row not built yet covers nothing, which sends the
+// walk to the slow road, and that builds it. Later names' rows are looked up there.
+inline constexpr std::uint32_t kFixedMessageRows = 4096;
+extern MessageRow fixedMessageRows[kFixedMessageRows];
+// The name's row, built if it was not.
+const MessageRow& messageRow(Name name);
 void forgetMessageRows();
-
-inline const MessageRow& messageRow(Name name) {
-  if (name.id() < messageRows.size && messageRows.rows[name.id()].handlers) return messageRows.rows[name.id()];
-  return buildMessageRow(name);
-}
 }  // namespace detail
 
 class TypeRegistry {
@@ -140,10 +154,10 @@ class TypeRegistry {
 }  // namespace sv
 
 // In the class body of every component: the type's identity and its base class.
-#define SV_COMPONENT(Type, Base)                                                   \
- public:                                                                           \
-  using Super = Base;                                                              \
-  static const ::sv::TypeInfo& staticType();                                       \
-                                                                                   \
- private:                                                                          \
+#define SV_COMPONENT(Type, Base)             \
+ public:                                     \
+  using Super = Base;                        \
+  static const ::sv::TypeInfo& staticType(); \
+                                             \
+ private:                                    \
   friend struct ::sv::detail::Registrar;

@@ -103,13 +103,50 @@ struct World::TypeState {
 
 const Value World::kNothing;
 
-World::World() : content_(std::make_unique<Content>()), objectPool_(std::make_unique<Pool>()) {
-  // Objects sit in creation order on cache-line boundaries: a message reads an object's
-  // first line only (its component list), and walking many objects walks memory in order.
-  constexpr std::size_t kLine = 64;
-  objectPool_->align = std::max<std::size_t>(alignof(GameObject), kLine);
-  objectPool_->stride = (sizeof(GameObject) + kLine - 1) / kLine * kLine;
-}
+// The objects, in blocks laid out as GameObject.hpp says: each block's lists, then its
+// objects, handed out in creation order (freed slots first).
+struct World::ObjectBlocks {
+  struct BlockDeleter {
+    void operator()(std::byte* p) const {
+      SV_UNPOISON(p, detail::kObjectBlockBytes);
+      ::operator delete(p, std::align_val_t(detail::kObjectBlockBytes));
+    }
+  };
+  std::vector<std::unique_ptr<std::byte[], BlockDeleter>> blocks;
+  std::size_t usedInLast = detail::kObjectsPerBlock;
+  std::vector<void*> freeSlots;
+
+  // The memory of one object; its list's slot goes with it.
+  void* allocate() {
+    if (!freeSlots.empty()) {
+      void* p = freeSlots.back();
+      freeSlots.pop_back();
+      unpoison(p);
+      return p;
+    }
+    if (usedInLast == detail::kObjectsPerBlock) {
+      auto* mem = static_cast<std::byte*>(
+          ::operator new(detail::kObjectBlockBytes, std::align_val_t(detail::kObjectBlockBytes)));
+      blocks.emplace_back(mem);
+      SV_POISON(mem, detail::kObjectBlockBytes);
+      usedInLast = 0;
+    }
+    void* p = blocks.back().get() + detail::kObjectsOffset + detail::kObjectStride * usedInLast++;
+    unpoison(p);
+    return p;
+  }
+  void release(void* p) {
+    SV_POISON(p, detail::kObjectStride);
+    SV_POISON(GameObject::listSlotOf(p), sizeof(ComponentList));
+    freeSlots.push_back(p);
+  }
+  static void unpoison(void* p) {
+    SV_UNPOISON(p, detail::kObjectStride);
+    SV_UNPOISON(GameObject::listSlotOf(p), sizeof(ComponentList));
+  }
+};
+
+World::World() : content_(std::make_unique<Content>()), objectPool_(std::make_unique<ObjectBlocks>()) {}
 
 World::~World() {
   // Objects go first, while the services they unregister from still exist.
@@ -224,15 +261,15 @@ void World::refreshActive(GameObject& o, bool parentActive) {
   bool now = parentActive && o.activeSelf_ && o.joined_ && !o.destroyingNow_;
   if (now == o.activeInHierarchy_) return;
   o.activeInHierarchy_ = now;
-  for (Component* c : o.components_)
+  for (Component* c : o.list())
     if (c->type_->isBehaviour) {
       auto& b = static_cast<Behaviour&>(*c);
       b.activeAndEnabled_ = b.enabled_ && now;
     }
   if (now) {
     // Components may be added by awake or onEnable; those run their own.
-    for (std::size_t i = 0; i < o.components_.size() && o.activeInHierarchy_; ++i) {
-      Component* c = o.components_[i];
+    for (std::size_t i = 0; i < o.list().size() && o.activeInHierarchy_; ++i) {
+      Component* c = o.list()[i];
       if (c->destroying_ && c->awake_) continue;
       if (!c->awake_) {
         o.markAwake(i);
@@ -243,8 +280,8 @@ void World::refreshActive(GameObject& o, bool parentActive) {
       enableComponent(*c);
     }
   } else {
-    for (std::size_t i = 0; i < o.components_.size(); ++i) {
-      Component* c = o.components_[i];
+    for (std::size_t i = 0; i < o.list().size(); ++i) {
+      Component* c = o.list()[i];
       disableComponent(*c);
       if (c->type().isBehaviour) scheduler_.stopAll(static_cast<Behaviour&>(*c), true, false);
     }
@@ -338,12 +375,12 @@ void World::destroyImmediate(GameObject* object) {
 }
 
 void World::destroyTree(GameObject& o) {
-  for (Component* c : o.components_)
+  for (Component* c : o.list())
     if (c->awake_ && c != &o.transform_) c->onDestroy();
   // onDestroy may have created children; take the list as it is now.
   std::vector<Transform*> children = o.transform_.children_;
   for (Transform* c : children) destroyTree(c->gameObject());
-  for (Component* c : o.components_) {
+  for (Component* c : o.list()) {
     if (c == &o.transform_) continue;
     if (c->type().isBehaviour) {
       auto& b = static_cast<Behaviour&>(*c);
@@ -352,7 +389,7 @@ void World::destroyTree(GameObject& o) {
     }
     freeComponent(c);
   }
-  o.components_.clear();
+  o.list().clear();
   if (o.tagSlot_ != kNoSlot) {
     auto& v = tagged_[o.tag_.id()];
     if (auto it = std::find(v.begin(), v.end(), &o); it != v.end()) v.erase(it);
@@ -376,7 +413,7 @@ void World::destroyImmediate(Component* component) {
     scheduler_.stopAll(b, true, true);
     removeFromLists(b);
   }
-  auto& list = o.components_;
+  auto& list = o.list();
   if (auto it = std::find(list.begin(), list.end(), component); it != list.end()) list.erase(it);
   freeComponent(component);
 }
@@ -592,34 +629,47 @@ bool World::callMethod(Component& target, Name name, const Value& arg) {
 }
 
 std::size_t World::sendMessage(std::span<GameObject* const> targets, Name name, const Value& arg) {
-  if (name.empty()) return 0;
-  const detail::MessageRow row = detail::messageRow(name);
-  // Each object's first line (its component keys) is asked for a few objects ahead, so that
-  // the walk does not wait on one object after another.
-  constexpr std::size_t kAhead = 8;
+  return sendMessage(targets, Message(name), arg);
+}
+
+std::size_t World::sendMessage(std::span<GameObject* const> targets, const Message& message, const Value& arg) {
+  // The row is read once; a handler that builds or drops rows leaves it usable (its
+  // arrays stay), and a type registered meanwhile is not covered and takes the slow road.
+  const detail::MessageRow row = message.row_;
+  const Name name = message.name_;
+  // Asking for the next objects' lists ahead was measured and costs more than it saves: the
+  // lists of objects made one after another sit one after another, and the processor
+  // fetches those ahead by itself.
   const std::size_t n = targets.size();
-  for (std::size_t i = 0; i < n && i < kAhead; ++i)
-    if (targets[i]) __builtin_prefetch(targets[i]);
   std::size_t heard = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    if (i + kAhead < n && targets[i + kAhead]) __builtin_prefetch(targets[i + kAhead]);
     if (GameObject* o = targets[i]; o && deliver(*o, row, name, arg)) ++heard;
   }
   return heard;
 }
 
-bool World::sendSlow(Component& c, const MessageEntry& m, Name name, const Value& arg) {
-  // Routines have no invoker: they, and a refused argument, take the slow path.
-  if (m.plain)
-    (c.*m.plain)();
-  else if (!m.invoker || !m.invoker(m, &c, arg, nullptr))
-    callMethod(c, name, arg);
-  return true;
+bool World::deliverFrom(GameObject& target, std::size_t from, Name name, const Value& arg, bool any) {
+  if (name.empty()) return any;  // reaches nobody
+  // Built here when it was not; copied, as in the inline walk.
+  const detail::MessageRow row = detail::messageRow(name);
+  const ComponentList& cs = target.list();
+  for (std::size_t i = from; i < cs.size(); ++i) {
+    const std::uint32_t key = cs.key(i);
+    if (key == 0) continue;  // not awake yet
+    Component& c = *cs[i];
+    const MessageEntry* m = key - 1u < row.types ? row.handlers[key].entry : c.type_->message(name);
+    if (!m) continue;
+    any = true;
+    m->send(c, *m, arg);
+  }
+  return any;
 }
 
-const MessageEntry* World::uncoveredHandler(const Component& c, Name name) {
-  return c.awake_ ? c.type_->message(name) : nullptr;
+namespace detail {
+void sendThroughWorld(Component& target, const MessageEntry& entry, const Value& arg) {
+  target.world().callMethod(target, entry.name, arg);
 }
+}  // namespace detail
 
 // ------------------------------------------------------------------------------------------
 // Frame

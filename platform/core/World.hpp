@@ -45,6 +45,22 @@ namespace sv {
 
 class Content;
 
+// A message name with its handlers looked up once, for a caller that sends the same name
+// often: a send of it is the send of the name, less the look-up. Types registered after it
+// was made hear it too (their components are looked up by type).
+class Message {
+ public:
+  Message() = default;
+  explicit Message(Name name) : name_(name), row_(detail::messageRow(name)) {}
+  explicit Message(std::string_view name) : Message(Name(name)) {}
+  Name name() const { return name_; }
+
+ private:
+  friend class World;
+  Name name_;
+  detail::MessageRow row_;
+};
+
 class World {
  public:
   World();
@@ -106,9 +122,14 @@ class World {
   // temporary made and destroyed at every send).
   static const Value kNothing;
   // The same message to each object in turn (null entries skipped), as if sent to each one
-  // by one; the name's handlers are looked up once and the next objects are fetched ahead.
+  // by one; the name's handlers are looked up once.
   // How many of them had a component that heard it.
   std::size_t sendMessage(std::span<GameObject* const> targets, Name name, const Value& arg = kNothing);
+  // The same, the name's handlers looked up ahead.
+  bool sendMessage(GameObject& target, const Message& message, const Value& arg = kNothing) {
+    return deliver(target, message.row_, message.name_, arg);
+  }
+  std::size_t sendMessage(std::span<GameObject* const> targets, const Message& message, const Value& arg = kNothing);
   // The same on one component only.
   bool callMethod(Component& target, Name name, const Value& arg = {});
 
@@ -165,13 +186,15 @@ class World {
 
   struct TypeState;
   struct Pool;
+  struct ObjectBlocks;
 
   TypeState& typeState(const TypeInfo& type);
   void addService(std::type_index key, std::unique_ptr<System> s);
   // A message to one object by its name's row of handlers.
-  bool deliver(GameObject& target, const detail::MessageRow& row, Name name, const Value& arg);
-  bool sendSlow(Component& c, const MessageEntry& m, Name name, const Value& arg);
-  static const MessageEntry* uncoveredHandler(const Component& c, Name name);
+  static bool deliver(GameObject& target, const detail::MessageRow& row, Name name, const Value& arg);
+  // The same from component `from` on, for every case the inline walk leaves: a list on
+  // the heap, a row not built yet, a component not awake or of a type the row does not cover.
+  static bool deliverFrom(GameObject& target, std::size_t from, Name name, const Value& arg, bool any);
   void refreshActive(GameObject& object, bool parentActive);
   void enableComponent(Component& c);
   void disableComponent(Component& c);
@@ -198,10 +221,10 @@ class World {
   Scenes scenes_;
   std::unique_ptr<Content> content_;
 
-  std::unique_ptr<Pool> objectPool_;
+  std::unique_ptr<ObjectBlocks> objectPool_;
   std::vector<std::unique_ptr<TypeState>> types_;  // by type index
-  std::vector<TypeState*> typeOrder_;               // by first appearance
-  std::vector<Transform*> roots_;                   // may hold nullptr until compacted
+  std::vector<TypeState*> typeOrder_;              // by first appearance
+  std::vector<Transform*> roots_;                  // may hold nullptr until compacted
   std::unordered_map<std::uint32_t, std::vector<GameObject*>> tagged_;
   std::vector<Ref<Behaviour>> startQueue_;
   std::vector<ObjectId> destroyQueue_;
@@ -223,36 +246,31 @@ class World {
 // Inline: a message to an object is a loop over its component keys and one call per
 // component that hears it, which is about all a caller sending to many can afford.
 inline bool World::sendMessage(GameObject& target, Name name, const Value& arg) {
-  if (name.empty()) return false;
-  // Kept in locals: a handler may send a name never sent before, which adds a row (the
-  // arrays themselves stay put).
-  const detail::MessageRow row = detail::messageRow(name);
+  if (name.id() >= detail::kFixedMessageRows) [[unlikely]]
+    return deliverFrom(target, 0, name, arg, false);
+  // Copied: a handler may build or drop rows (the handler arrays themselves stay put).
+  const detail::MessageRow row = detail::fixedMessageRows[name.id()];
   return deliver(target, row, name, arg);
 }
 
 inline bool World::deliver(GameObject& target, const detail::MessageRow& row, Name name, const Value& arg) {
-  const detail::MessageHandler* handlers = row.handlers;
-  const std::uint32_t keys = row.types;
-  bool any = false;
   // The transform always comes first, and its type hears no message unless it says so. A
-  // handler may add or remove components of the object: walk by index. (Destroying the
-  // object itself at once from its own handler is not allowed; destroy() is.)
-  const ComponentList& cs = target.components_;
-  for (std::size_t i = row.first; i < cs.size(); ++i) {
-    const std::uint32_t key = cs.key(i);
-    // handlers[0], a component not awake yet, is empty; a key past the row is a type the
-    // row does not cover.
-    if (key > keys) {
-      if (const MessageEntry* m = uncoveredHandler(*cs[i], name)) any = sendSlow(*cs[i], *m, name, arg);
-      continue;
-    }
-    const detail::MessageHandler& h = handlers[key];
-    if (h.plain) {
-      any = true;
-      (cs[i]->*h.plain)();
-    } else if (h.entry) {
-      any = sendSlow(*cs[i], *h.entry, name, arg);
-    }
+  // handler may add or remove components of the object: walk by index. A list on the heap
+  // holds no keys in itself (ComponentList::inlineKey), so the first key read there sends
+  // the walk to the slow road, before the send or after a handler moved the list. (Destroying
+  // the object itself at once from its own handler is not allowed; destroy() is.)
+  const ComponentList& cs = target.list();
+  bool any = false;
+  std::size_t n = cs.size();
+  for (std::size_t i = row.first; i < n; ++i) {
+    const std::uint32_t key = cs.inlineKey(i);
+    if (key - 1u >= row.types) [[unlikely]]
+      return deliverFrom(target, i, name, arg, any);
+    const detail::MessageHandler& h = row.handlers[key];
+    if (!h.send) continue;
+    any = true;
+    h.send(*cs.inlineAt(i), *h.entry, arg);
+    n = cs.size();
   }
   return any;
 }

@@ -1,10 +1,14 @@
 // Messages by name across mixed component types: which components hear one, in what order,
 // as components come and go, wake up late or are added by a handler; sends to many objects
-// at once; and the active-and-enabled flag the frame reads instead of asking the object.
+// at once; handlers fixed at compile time against ones given by member pointer; objects
+// spread over several blocks and slots handed out again; types registered after a name was
+// first sent; and the active-and-enabled flag the frame reads instead of asking the object.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "platform/core/Log.hpp"
 
 #include "platform/core/Register.hpp"
 #include "platform/core/World.hpp"
@@ -68,8 +72,75 @@ class Spawner : public Behaviour {
   static void describe(Describe<Spawner>& d) { d.method("Ping", &Spawner::Ping); }
 };
 
+// Echo again, with every handler fixed at compile time.
+class FixedEcho : public Behaviour {
+  SV_COMPONENT(FixedEcho, Behaviour)
+ public:
+  std::string label;
+  void Ping() { heard().push_back(label); }
+  void Tell(std::string what) { heard().push_back(label + " " + what); }
+  void Count(float n) noexcept { heard().push_back(label + " " + std::to_string(static_cast<int>(n))); }
+  static void describe(Describe<FixedEcho>& d) {
+    d.method<&FixedEcho::Ping>("Ping").method<&FixedEcho::Tell>("Tell").method<&FixedEcho::Count>("Count");
+  }
+};
+class LoudFixedEcho : public FixedEcho {
+  SV_COMPONENT(LoudFixedEcho, FixedEcho)
+};
+class FixedCounted : public Behaviour, public PingCount {
+  SV_COMPONENT(FixedCounted, Behaviour)
+ public:
+  static void describe(Describe<FixedCounted>& d) { d.method<&PingCount::Ping>("Ping"); }
+};
+
+// Adds echoes to its own object when pinged, enough to move its list out to the heap.
+class Crowder : public Behaviour {
+  SV_COMPONENT(Crowder, Behaviour)
+ public:
+  int add = 3;
+  void Ping() {
+    heard().push_back("crowder");
+    for (; add > 0; --add) gameObject().addComponent<FixedEcho>()->label = "crowd" + std::to_string(add);
+  }
+  static void describe(Describe<Crowder>& d) { d.method<&Crowder::Ping>("Ping"); }
+};
+
 SV_REGISTER_COMPONENT(Echo)
 SV_REGISTER_COMPONENT(LoudEcho)
+SV_REGISTER_COMPONENT(FixedEcho)
+SV_REGISTER_COMPONENT(LoudFixedEcho)
+SV_REGISTER_COMPONENT(FixedCounted)
+SV_REGISTER_COMPONENT(Crowder)
+
+// Registered on first use, from a test, after many names have been interned: its message's
+// name is past the rows kept at fixed places, and it joins the types after rows were built.
+class LateEcho : public Behaviour {
+  SV_COMPONENT(LateEcho, Behaviour)
+ public:
+  std::string label;
+  void Ping() { heard().push_back("late " + label); }
+  void LateCall() { heard().push_back("late call " + label); }
+  static void describe(Describe<LateEcho>& d) {
+    d.method<&LateEcho::Ping>("Ping").method<&LateEcho::LateCall>("LateCall");
+  }
+};
+const TypeInfo& LateEcho::staticType() {
+  static const TypeInfo& type = detail::Registrar::registerType<LateEcho>("LateEcho");
+  return type;
+}
+
+// Gives the next object a LateEcho when pinged.
+class LateAdder : public Behaviour {
+  SV_COMPONENT(LateAdder, Behaviour)
+ public:
+  GameObject* next = nullptr;
+  void Ping() {
+    heard().push_back("adder");
+    next->addComponent<LateEcho>()->label = "x";
+  }
+  static void describe(Describe<LateAdder>& d) { d.method<&LateAdder::Ping>("Ping"); }
+};
+SV_REGISTER_COMPONENT(LateAdder)
 SV_REGISTER_COMPONENT(Deaf)
 SV_REGISTER_COMPONENT(Counted)
 SV_REGISTER_COMPONENT(Spawner)
@@ -155,6 +226,138 @@ TEST_F(Messages, ASendToManyIsTheSendsOneByOne) {
   EXPECT_EQ(world.sendMessage(std::span<GameObject* const>(targets.data(), 1), Name("Twice")), 1u);
   world.step(0.02);
   EXPECT_EQ(take(), (Heard{"0 once", "0 twice"}));
+}
+
+// One object of echoes of one registration form, sent everything a handler can be sent;
+// what it heard and logged, and how often its counter was pinged.
+template <class E, class Loud, class C>
+std::pair<Heard, int> sendAllTo(World& world, const char* name) {
+  GameObject* o = world.createObject(name);
+  auto add = [&]<class T>(const std::string& label) { o->addComponent<T>()->label = label; };
+  add.template operator()<E>("a");
+  o->addComponent<Deaf>();
+  C* counted = o->addComponent<C>();
+  add.template operator()<Loud>("b");
+  add.template operator()<E>("c");
+  add.template operator()<E>("d");  // past what the list holds in itself
+  LogCapture log;
+  EXPECT_TRUE(world.sendMessage(*o, Name("Ping")));
+  EXPECT_TRUE(world.sendMessage(*o, Name("Ping"), 42));  // ignored by a handler that takes nothing
+  EXPECT_TRUE(world.sendMessage(*o, "Tell", std::string("hi")));
+  EXPECT_TRUE(world.sendMessage(*o, "Tell", 3));  // refused by each echo, which says so
+  Heard h = std::exchange(heard(), {});
+  // The lines name the type, which differs between the forms: keep what follows it.
+  for (const auto& line : log.lines()) h.push_back(line.text.substr(line.text.find('.')));
+  return {h, static_cast<PingCount*>(counted)->pings};
+}
+
+TEST_F(Messages, HandlersFixedAtCompileTimeMeanWhatMemberPointersMean) {
+  const auto pointers = sendAllTo<Echo, LoudEcho, Counted>(world, "member pointers");
+  const auto fixed = sendAllTo<FixedEcho, LoudFixedEcho, FixedCounted>(world, "compile time");
+  const Heard four{"a", "b", "c", "d"};
+  Heard expected = four;
+  expected.insert(expected.end(), four.begin(), four.end());
+  for (const char* l : {"a hi", "b hi", "c hi", "d hi"}) expected.push_back(l);
+  for (int i = 0; i < 4; ++i) expected.push_back(".Tell: takes string, was sent int");
+  EXPECT_EQ(pointers.first, expected);
+  EXPECT_EQ(fixed.first, expected);
+  EXPECT_EQ(pointers.second, 2);
+  EXPECT_EQ(fixed.second, 2);
+
+  // A float handler fixed at compile time takes an int, as the invoker does.
+  GameObject* o = world.createObject("count");
+  echo<FixedEcho>(*o, "n");
+  EXPECT_TRUE(world.sendMessage(*o, "Count", 7));
+  EXPECT_TRUE(world.sendMessage(*o, "Count", 2.5f));
+  EXPECT_EQ(take(), (Heard{"n 7", "n 2"}));
+}
+
+TEST_F(Messages, AHandlerThatMovesItsListToTheHeapLetsTheRestAndTheNewOnesHear) {
+  // Four components are held in the list itself; the crowder's handler adds three more
+  // during the send, with one echo after it or as the last of the four, so the walk goes
+  // on from the heap.
+  struct Case {
+    bool many;
+    bool crowderLast;
+    Heard heard;
+  };
+  const Case cases[] = {
+      {false, false, {"a", "crowder", "b", "crowd3", "crowd2", "crowd1"}},
+      {true, false, {"a", "crowder", "b", "crowd3", "crowd2", "crowd1"}},
+      {false, true, {"a", "b", "crowder", "crowd3", "crowd2", "crowd1"}},
+      {true, true, {"a", "b", "crowder", "crowd3", "crowd2", "crowd1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.many ? "a send to many" : "one send") + (c.crowderLast ? ", crowder last" : ""));
+    GameObject* o = world.createObject("o");
+    Echo* a = echo(*o, "a");
+    if (!c.crowderLast) o->addComponent<Crowder>();
+    echo(*o, "b");
+    if (c.crowderLast) o->addComponent<Crowder>();
+    ASSERT_EQ(o->components().size(), 4u);
+    ASSERT_FALSE(o->components().onHeap());
+    std::vector<GameObject*> targets{o};
+    EXPECT_TRUE(c.many ? world.sendMessage(targets, Name("Ping")) == 1u : world.sendMessage(*o, Name("Ping")));
+    EXPECT_EQ(take(), c.heard);
+    EXPECT_TRUE(o->components().onHeap());
+    EXPECT_TRUE(world.sendMessage(*o, Name("Ping")));
+    EXPECT_EQ(take(), c.heard);
+    // What the list held in itself before it moved is not read again: gone from the heap
+    // list, gone from the send.
+    world.destroyImmediate(a);
+    EXPECT_TRUE(world.sendMessage(*o, Name("Ping")));
+    EXPECT_EQ(take(), Heard(c.heard.begin() + 1, c.heard.end()));
+  }
+}
+
+TEST_F(Messages, ObjectsOverManyBlocksAndReusedSlotsHearWithTheirOwnComponents) {
+  // More objects than one block holds, some with lists on the heap; a third destroyed and
+  // their slots handed out again, to objects with fewer components than the last tenant.
+  std::vector<GameObject*> objects;
+  for (int i = 0; i < 1000; ++i) {
+    GameObject* o = world.createObject("o" + std::to_string(i));
+    echo(*o, std::to_string(i));
+    if (i % 5 == 0)
+      for (int k = 0; k < 4; ++k) o->addComponent<Deaf>();
+    objects.push_back(o);
+  }
+  for (int i = 0; i < 1000; i += 3) world.destroyImmediate(objects[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < 1000; i += 3) {
+    GameObject* o = world.createObject("new" + std::to_string(i));
+    echo<FixedEcho>(*o, "new" + std::to_string(i));
+    EXPECT_EQ(o->components().size(), 2u);
+    EXPECT_FALSE(o->components().onHeap());
+    objects[static_cast<std::size_t>(i)] = o;
+  }
+  Heard expected;
+  for (int i = 0; i < 1000; ++i) expected.push_back((i % 3 == 0 ? "new" : "") + std::to_string(i));
+  for (GameObject* o : objects) EXPECT_TRUE(world.sendMessage(*o, Name("Ping")));
+  EXPECT_EQ(take(), expected);
+  EXPECT_EQ(world.sendMessage(objects, Name("Ping")), 1000u);
+  EXPECT_EQ(take(), expected);
+}
+
+TEST_F(Messages, ATypeRegisteredDuringASendHearsItAndLateNamesReachTheirHandlers) {
+  // Enough names that the next ones fall past the rows kept at fixed places.
+  for (std::uint32_t i = Name::count(); i <= detail::kFixedMessageRows + 8; ++i) Name("filler " + std::to_string(i));
+  const Name unheard("NobodyHearsThisLateName");
+  ASSERT_GE(unheard.id(), detail::kFixedMessageRows);
+  GameObject* a = world.createObject("a");
+  GameObject* b = world.createObject("b");
+  a->addComponent<LateAdder>()->next = b;
+  echo(*b, "b");
+  std::vector<GameObject*> targets{a, b};
+  // The send to many reads its row before a's handler registers LateEcho (its first use)
+  // and adds one to b: b's new component is of a type that row does not cover.
+  EXPECT_EQ(world.sendMessage(targets, Name("Ping")), 2u);
+  EXPECT_EQ(take(), (Heard{"adder", "b", "late x"}));
+  ASSERT_GE(Name::find("LateCall").id(), detail::kFixedMessageRows);
+  EXPECT_TRUE(world.sendMessage(*b, Name("Ping")));
+  EXPECT_TRUE(world.sendMessage(*b, Name("LateCall")));
+  EXPECT_EQ(world.sendMessage(targets, Name("LateCall")), 1u);
+  EXPECT_FALSE(world.sendMessage(*b, unheard));
+  EXPECT_EQ(world.sendMessage(targets, unheard), 0u);
+  EXPECT_EQ(take(), (Heard{"b", "late x", "late call x", "late call x"}));
 }
 
 TEST_F(Messages, ActiveAndEnabledFollowsEveryChangeOfEitherHalf) {
