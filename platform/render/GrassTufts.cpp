@@ -155,13 +155,14 @@ void GrassTufts::buildPatch(const TerrainMesh& terrain, int patch, GameObject& i
   std::vector<Vec3> vertices, normals;
   std::vector<Color> colors;
   std::vector<std::uint32_t> indices;
+  const TerrainMesh::HeightReader ground = terrain.heightReader();
   for (int k = 0; k < tries; ++k) {
     const float x = x0 + rnd.next() * w, z = z0 + rnd.next() * d;
     const float keep = rnd.next();
     const float tint = rnd.next(), scale = 0.6f + 0.8f * rnd.next(), turn = rnd.next() * kTau;
     if (keep >= densityIn(size, x, z)) continue;
     ++made_;
-    const Vec3 foot(x, terrain.heightAt(x, z) - 0.04f, z);
+    const Vec3 foot(x, ground.at(x, z) - 0.04f, z);
     // Greener clumps and straw-coloured ones; the tips paler than the feet.
     const Color base(0.5f + 0.1f * tint, 0.56f, 0.4f - 0.12f * tint, 1.f);
     const Color tip(0.86f + 0.12f * tint, 0.92f, 0.62f - 0.25f * tint, 1.f);

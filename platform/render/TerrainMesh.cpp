@@ -52,14 +52,18 @@ float TerrainMesh::sample(int i, int j) const {
   return heights_[static_cast<std::size_t>(j) * static_cast<std::size_t>(samplesX_) + static_cast<std::size_t>(i)];
 }
 
-float TerrainMesh::heightAt(float x, float z) const {
-  if (!valid()) return 0.f;
-  Vec2 size = glm::max(size_, Vec2(0.01f));
-  float fx = x / size.x * static_cast<float>(samplesX_ - 1);
-  float fz = z / size.y * static_cast<float>(samplesZ_ - 1);
-  if (!(fx >= 0.f && fz >= 0.f && fx <= static_cast<float>(samplesX_ - 1) && fz <= static_cast<float>(samplesZ_ - 1)))
+float TerrainMesh::heightAt(float x, float z) const { return heightReader().at(x, z); }
+
+float TerrainMesh::HeightReader::at(float x, float z) const {
+  if (!ok_) return 0.f;
+  const TerrainMesh& t = terrain_;
+  Vec2 size = glm::max(t.size_, Vec2(0.01f));
+  float fx = x / size.x * static_cast<float>(t.samplesX_ - 1);
+  float fz = z / size.y * static_cast<float>(t.samplesZ_ - 1);
+  if (!(fx >= 0.f && fz >= 0.f && fx <= static_cast<float>(t.samplesX_ - 1) &&
+        fz <= static_cast<float>(t.samplesZ_ - 1)))
     return 0.f;
-  return heightgrid::at(samplesX_, samplesZ_, heights_, fx, fz);
+  return heightgrid::at(t.samplesX_, t.samplesZ_, t.heights_, fx, fz);
 }
 
 Vec3 TerrainMesh::gridNormal(int i, int j) const {

@@ -41,6 +41,20 @@ class TerrainMesh final : public Component {
   // The height at local (x, z) by the collider's interpolation; 0 outside the rectangle or
   // without valid heights.
   float heightAt(float x, float z) const;
+  // Many heights in a row (the clumps of a piece of grass): the grid is checked once, when
+  // the reader is made, instead of at every call; each answer is heightAt's. The reader must
+  // not outlive a change of the heights.
+  class HeightReader {
+   public:
+    float at(float x, float z) const;
+
+   private:
+    friend class TerrainMesh;
+    HeightReader(const TerrainMesh& t, bool ok) : terrain_(t), ok_(ok) {}
+    const TerrainMesh& terrain_;
+    bool ok_;
+  };
+  HeightReader heightReader() const { return HeightReader(*this, valid()); }
   // The surface's unit normal at local (x, z), from the grid's slopes; up where flat.
   Vec3 normalAt(float x, float z) const;
   // The pieces made on awake, row by row (x fastest); empty before.
