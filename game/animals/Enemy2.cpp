@@ -246,8 +246,7 @@ void Enemy2::update() {
       body_->setIsKinematic(true);
       // Far away it also sleeps at once: a kinematic body awake (for two seconds after it
       // stops) wakes every sleeping body whose box it overlaps.
-      Vec3 here = me.position();
-      carryFar(*body_, here, dt);
+      carryFar(*body_, me.position(), dt);
     }
     return;
   }
@@ -262,13 +261,14 @@ void Enemy2::update() {
   const float speed = role_ == Role::Walk ? walkSpeed : role_ == Role::Run ? runSpeed : 0.f;
   const bool moves = role_ == Role::Walk || role_ == Role::Run;
   Vec3 next = moves ? moveTowards(position, targetPosition, speed * dt) : position;
-  if (body_) carryFar(*body_, next, dt);
+  const TerrainCollider* ground = body_ ? carryFar(*body_, next, dt) : nullptr;
+  if (ground && moves) next.y = ground->heightAt(next.x, next.z) + restHeight_;
   if (!turns) {
     if (moves) me.setPosition(next);
     return;
   }
   const Quat turned = Quat::lerp(me.rotation(), Quat::lookRotation(normalized(toTarget)), 5.f * dt);
-  // Turn and step in one placement: the model below is invalidated once, not twice.
+  // Turn and step in one placement write, not two.
   if (moves)
     me.setPositionAndRotation(next, turned);
   else
@@ -288,7 +288,7 @@ bool Enemy2::farFromEveryView(Vec3 at) {
   return true;
 }
 
-bool Enemy2::carryFar(Rigidbody& body, Vec3& at, float dt) {
+const TerrainCollider* Enemy2::carryFar(Rigidbody& body, Vec3 at, float dt) {
   // Asked again every frame: a body that something woke (an awake body came close) is
   // simulated in that step, meets what woke it with its own mass, and is carried on. A hit
   // is simulated for a while, for its push.
@@ -316,8 +316,7 @@ bool Enemy2::carryFar(Rigidbody& body, Vec3& at, float dt) {
     far = restKnown_;
   }
   body.setDormant(far);
-  if (far) at.y = ground->heightAt(at.x, at.z) + restHeight_;
-  return far;
+  return far ? ground : nullptr;
 }
 
 void Enemy2::fixedUpdate() {

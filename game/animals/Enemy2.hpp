@@ -141,9 +141,9 @@ class Enemy2 : public Behaviour {
   Animation* animation() const;
   Animation* findAnimation() const;
   Rigidbody* rigidbody() const;
-  // Whether a walking animal at `at` is to be carried asleep (see farDistance), asking the
-  // body for it or back out of it; `at` gets the ground's height when it is carried.
-  bool carryFar(Rigidbody& body, Vec3& at, float dt);
+  // Whether an animal at `at` is to be carried asleep (see farDistance), asking the body for
+  // it or back out of it: the ground to carry it on (restHeight_ over it), else nullptr.
+  const TerrainCollider* carryFar(Rigidbody& body, Vec3 at, float dt);
   bool farFromEveryView(Vec3 at);
 
   // Bounds of random targets: the same for every animal and level (max exclusive).

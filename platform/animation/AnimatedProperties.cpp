@@ -25,8 +25,8 @@ void put(const TypeInfo& type, std::string_view property, AnimatedProperty p) {
 }
 
 // Most curves of a pose hold still (a leg's sideways angle, a constant offset): a value
-// the property has already is not written, so the subtree below it is not invalidated
-// for nothing. The test is against the property itself, not the last value written, so a
+// the property has already is not written, so the part is not marked moved for nothing
+// (which would have every reader below it derive its placement anew). The test is against the property itself, not the last value written, so a
 // change made by code in between is still overwritten as before.
 // Bit for bit, so that a write that would turn 0 into -0 still happens.
 bool same(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }

@@ -74,7 +74,7 @@ void Transform::setRotation(Quat r) {
 }
 
 void Transform::setPositionAndRotation(Vec3 p, Quat r) {
-  // Both from the parent's placement as it is now, then one walk of the subtree.
+  // Both from the parent's placement as it is now, then one change.
   placeLocalPosition(p);
   placeLocalRotation(r);
   touch();

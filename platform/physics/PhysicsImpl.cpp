@@ -457,8 +457,8 @@ namespace {
 // a few places ahead overlaps their loads instead of waiting out one miss after another.
 constexpr std::size_t kAhead = 12;
 
-// A transform keeps its change bookkeeping (the dirty flag and the stamp) at its end: that
-// line is all that a transform nobody moved is read for.
+// A transform keeps its change bookkeeping (when it was last checked, its stamp and its
+// parent's) at its end: that line is all that a transform nobody moved is read for.
 void prefetchStamp(const Transform* t) { __builtin_prefetch(reinterpret_cast<const char*>(t) + sizeof(Transform) - 16); }
 
 }  // namespace
@@ -680,7 +680,8 @@ void Physics::Impl::writeBack(float dt) {
       continue;
     }
     // Bodies resting in contact often come out of a step exactly where they were: writing
-    // the same placement again would only walk the object's subtree.
+    // the same placement again would only mark the object moved, and every reader below it
+    // would derive its placement anew.
     if (s.wrote && sameBits(xf, s.written)) continue;
     t.setPositionAndRotation(toSv(xf.getOrigin()), toSv(xf.getRotation()));
     s.written = xf;
