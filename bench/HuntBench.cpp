@@ -362,6 +362,8 @@ void BM_HuntLevel(benchmark::State& state) {
   state.counters["components_per_animal"] = static_cast<double>(played.world.componentCount()) / n;
   state.counters["thinking"] = thinking;
   state.counters["awake_bodies"] = awake;
+  state.counters["parked_bodies"] = static_cast<double>(playedPhysics.parkedBodyCount());
+  state.counters["bullet_bodies"] = playedPhysics.dynamicsWorld().getNonStaticRigidBodies().size();
 }
 
 // The played level's frames alone, without the peers and their copy of the level: what a

@@ -64,11 +64,13 @@ void Physics::step(float dt) {
   m.suppress = false;
   m.bringIn();
   m.syncTransforms();
+  m.unparkNearMovers(dt);
   m.dynamics.stepSimulation(dt, 0, dt);
   for (btCollisionObject* o : m.resleep)
     if (o->getActivationState() == ACTIVE_TAG) o->forceActivationState(ISLAND_SLEEPING);
   m.resleep.clear();
   m.writeBack(dt);
+  m.parkSleepers();
   m.gatherContacts();
   m.stepping = false;
   ++steps_;
@@ -101,6 +103,7 @@ Collider* Physics::colliderOf(const btCollisionObject* o, int childIndex) {
 
 std::size_t Physics::bodyCount() const { return impl_->bodies.size(); }
 std::size_t Physics::colliderCount() const { return impl_->liveColliders; }
+std::size_t Physics::parkedBodyCount() const { return impl_->parkedCount; }
 std::size_t Physics::triggerPairCount() const {
   return static_cast<std::size_t>(std::count_if(impl_->pairs.begin(), impl_->pairs.end(), [](const phys::PairRecord& r) { return r.entered; }));
 }

@@ -92,6 +92,9 @@ class Physics final : public System {
   // ---- counts, for tests and benchmarks
   std::size_t bodyCount() const;          // rigid bodies in the simulation
   std::size_t colliderCount() const;      // live colliders
+  // Bodies at rest with nothing awake near them, which Bullet's per-body work leaves out
+  // until something could wake them (they are still hit by queries where they lie).
+  std::size_t parkedBodyCount() const;
   std::size_t triggerPairCount() const;   // pairs in trigger contact after the last step
   std::uint64_t stepCount() const { return steps_; }
 

@@ -75,8 +75,22 @@ bool Physics::Impl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, b
   if (!a.ours || !b.ours) return true;
   // The parts of one body never touch each other, and its triggers do not see it.
   if (a.body && a.body == b.body) return false;
-  if (a.trigger || b.trigger) return a.body || b.body;
-  return a.dynamic || b.dynamic;
+  if (a.trigger || b.trigger) {
+    if (!a.body && !b.body) return false;
+  } else if (!a.dynamic && !b.dynamic) {
+    return false;
+  }
+  if (impl->parkedCount > 0) {
+    auto reach = [&](const Side& parked, const btCollisionObject* other, const Side& by) {
+      if (!parked.collider && parked.body && parked.body->state_->parked && (by.trigger || other->isActive()))
+        impl->reached.push_back(const_cast<Rigidbody*>(parked.body));
+    };
+    const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    reach(a, o1, b);
+    reach(b, o0, a);
+  }
+  return true;
 }
 
 bool Physics::Impl::ignored(const Collider* c, const QueryFilter& f) {
@@ -132,6 +146,7 @@ Physics::Impl::Impl(World& w) : world(w) {
   dynamics.setGravity(toBt(gravity));
   // Static objects sleep; the few that code moves get their boxes updated one by one.
   dynamics.setForceUpdateAllAabbs(false);
+  filter.impl = this;
   dynamics.getPairCache()->setOverlapFilterCallback(&filter);
   vehicleRaycaster.world = &dynamics;
   receivers.resize(4);
@@ -331,6 +346,12 @@ void Physics::Impl::addBody(Rigidbody& rb) {
 void Physics::Impl::removeBody(Rigidbody& rb) {
   auto& s = *rb.state_;
   dynamics.removeRigidBody(s.body.get());
+  if (s.parked) {
+    // Whoever puts it back (rebuildBody) sets its flags afresh.
+    s.parked = false;
+    --parkedCount;
+    std::erase(reached, &rb);
+  }
   BodyEntry last = bodies.back();
   bodies[s.slot] = last;
   last.state->slot = s.slot;
@@ -434,6 +455,8 @@ void Physics::Impl::rebuildBody(Rigidbody& rb) {
   s.wrote = false;
   s.boxed = false;
   addBody(rb);
+  // Put into the world anywhere, it may be touching a parked body already.
+  if (parkedCount > 0) teleported.push_back(&rb);
   // A dormant body goes on sleeping where it is, whether it turns dynamic (an animal far
   // away setting off from a rest) or kinematic (stopping to graze): a kinematic body awake
   // would wake every sleeper whose box it overlaps.
@@ -513,15 +536,18 @@ void Physics::Impl::syncTransforms() {
       if (!finite(xf)) {
         // Bullet's broadphase cannot hold a NaN; the body stays and writes its placement back.
         refuseNonFinite(*rb);
-        b->activate(true);
+        wake(*rb, *b);
         continue;
       }
       b->setWorldTransform(xf);
       b->setInterpolationWorldTransform(xf);
-      if (carry)
+      if (carry) {
         reboxed = true;
-      else
-        b->activate(true);
+      } else {
+        wake(*rb, *b);
+        // Put down anywhere, it may land on a parked body without coming near it first.
+        if (parkedCount > 0) teleported.push_back(rb);
+      }
       // A code move may also have scaled it: parts are rebuilt at the next step.
       if (!still) {
         for (const auto& part : s.partScales)
@@ -539,7 +565,7 @@ void Physics::Impl::syncTransforms() {
       // A kinematic body keeps its old interpolation placement, from which Bullet derives
       // the velocity it pushes others with.
       if (!s.kinematic) b->setInterpolationWorldTransform(s.target);
-      b->activate(true);
+      wake(*rb, *b);
     }
     if (!s.childParts.empty() && !still) {
       btTransform inv;
@@ -565,7 +591,7 @@ void Physics::Impl::syncTransforms() {
       if (reshaped && !b->isActive()) reboxed = true;
     }
     if (reboxed && b->getBroadphaseHandle()) {
-      if (carry) {
+      if (carry || s.parked) {
         carryBox(s, *b);
       } else {
         dynamics.updateSingleAabb(b);
@@ -598,6 +624,192 @@ void Physics::Impl::syncTransforms() {
   }
 }
 
+namespace {
+
+// How near something awake has to come to a parked body to take it back: Bullet's boxes
+// reach this much beyond a shape for contacts about to begin, and a step's travel more.
+constexpr btScalar kParkReach = 0.25f;
+
+// The bodies of the level, among what lies in a box.
+template <class F>
+struct BoxQuery final : btBroadphaseAabbCallback {
+  explicit BoxQuery(F f) : visit(std::move(f)) {}
+  F visit;
+  bool process(const btBroadphaseProxy* proxy) override {
+    visit(static_cast<btCollisionObject*>(proxy->m_clientObject));
+    return true;
+  }
+};
+
+Rigidbody* bodyOf(const btCollisionObject* o) {
+  return o->getUserIndex() == phys::kBodyTag ? static_cast<Rigidbody*>(o->getUserPointer()) : nullptr;
+}
+
+void grow(btVector3& lo, btVector3& hi, btScalar by) {
+  const btVector3 d(by, by, by);
+  lo -= d;
+  hi += d;
+}
+
+}  // namespace
+
+const Rigidbody* Physics::Impl::riderOf(const btCollisionObject* o) {
+  return o->getUserIndex() == phys::kColliderTag ? static_cast<const Collider*>(o->getUserPointer())->state_->body : nullptr;
+}
+
+void Physics::Impl::park(Rigidbody& rb) {
+  auto& s = *rb.state_;
+  btRigidBody* b = s.body.get();
+  dynamics.removeRigidBody(b);
+  // Static for Bullet: left out of its per-body loops and its islands, paired with nothing
+  // static (the ground, other parked bodies). Mass and velocities stay as they are.
+  b->setCollisionFlags((b->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT) | btCollisionObject::CF_STATIC_OBJECT);
+  dynamics.addRigidBody(b, kStaticGroup, kAll ^ kStaticGroup);
+  b->forceActivationState(ISLAND_SLEEPING);
+  s.parked = true;
+  s.boxed = false;
+  ++parkedCount;
+  parkBox(s, *b);
+}
+
+void Physics::Impl::parkBox(Rigidbody::State& s, btRigidBody& b) {
+  // Its box reaches beyond it, so that whatever comes near is paired with it (and noted by
+  // the pair filter) at least a step before the two can touch. It sleeps: nothing tightens it.
+  btVector3 lo, hi;
+  b.getCollisionShape()->getAabb(b.getWorldTransform(), lo, hi);
+  grow(lo, hi, kParkReach + gContactBreakingThreshold);
+  s.boxMin = lo;
+  s.boxMax = hi;
+  s.boxed = true;
+  broadphase.setAabb(b.getBroadphaseHandle(), lo, hi, &dispatcher);
+}
+
+void Physics::Impl::unpark(Rigidbody& first) {
+  // Bullet wakes a whole island of bodies at rest together: the parked bodies that touch one
+  // taken back come back with it, so that none of them meets the others as immovable.
+  unparking.clear();
+  unparking.push_back(&first);
+  for (std::size_t i = 0; i < unparking.size(); ++i) {
+    Rigidbody& rb = *unparking[i];
+    auto& s = *rb.state_;
+    if (!s.parked) continue;
+    btRigidBody* b = s.body.get();
+    btVector3 lo, hi;
+    broadphase.getAabb(b->getBroadphaseHandle(), lo, hi);
+    dynamics.removeRigidBody(b);
+    s.parked = false;
+    --parkedCount;
+    int flags = b->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    if (s.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    b->setCollisionFlags(flags);
+    dynamics.addRigidBody(b, kMovingGroup, kAll);
+    b->forceActivationState(ISLAND_SLEEPING);
+    s.boxed = false;
+    s.parkWait = 30;  // half a second before it is looked at again
+    grow(lo, hi, kParkReach);
+    BoxQuery q([&](btCollisionObject* o) {
+      if (Rigidbody* other = bodyOf(o); other && other->state_->parked) unparking.push_back(other);
+    });
+    broadphase.aabbTest(lo, hi, q);
+  }
+  unparking.clear();
+}
+
+void Physics::Impl::unparkNearMovers(float dt) {
+  if (parkedCount == 0) {
+    teleported.clear();
+    return;
+  }
+  parking.clear();  // here: the parked bodies to take back
+  auto reach = [&](const btCollisionObject* mover, btVector3 lo, btVector3 hi, btScalar by) {
+    grow(lo, hi, by);
+    const Rigidbody* self = bodyOf(mover);
+    if (!self) self = riderOf(mover);
+    BoxQuery q([&](btCollisionObject* o) {
+      Rigidbody* other = bodyOf(o);
+      if (other && other != self && other->state_->parked) parking.push_back(other);
+    });
+    broadphase.aabbTest(lo, hi, q);
+  };
+  const auto& movers = dynamics.getNonStaticRigidBodies();
+  for (int i = 0; i < movers.size(); ++i) {
+    btRigidBody* m = movers[i];
+    if (!m->isActive() || !m->getBroadphaseHandle()) continue;
+    // A body slower than a parked box's reach a step is paired with a parked one before it
+    // can touch it (the pair filter notes it); a faster one could go from out of reach to
+    // touching in one step.
+    const btScalar travel = (m->getLinearVelocity().length() + m->getAngularVelocity().length()) * dt;
+    if (!(travel >= kParkReach / 2) || !std::isfinite(travel)) continue;
+    // Where Bullet's box of it will be this step: where its code or the last step put it,
+    // and as far as its speed takes it.
+    btVector3 lo, hi, plo, phi;
+    m->getCollisionShape()->getAabb(m->getWorldTransform(), lo, hi);
+    broadphase.getAabb(m->getBroadphaseHandle(), plo, phi);
+    lo.setMin(plo);
+    hi.setMax(phi);
+    reach(m, lo, hi, kParkReach + travel);
+  }
+  for (const Ref<Rigidbody>& moved : teleported) {
+    Rigidbody* rb = moved.get();
+    if (!rb || !rb->state_->inWorld || rb->state_->parked) continue;
+    btRigidBody* m = rb->state_->body.get();
+    btVector3 lo, hi;
+    m->getCollisionShape()->getAabb(m->getWorldTransform(), lo, hi);
+    reach(m, lo, hi, kParkReach);
+  }
+  // A static object woken for this step (one that appeared or moved) meets bodies at rest.
+  for (btCollisionObject* o : resleep) {
+    btVector3 lo, hi;
+    o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+    reach(o, lo, hi, kParkReach);
+  }
+  teleported.clear();
+  for (std::size_t i = 0; i < parking.size(); ++i)
+    if (parking[i]->state_->parked) unpark(*parking[i]);
+  parking.clear();
+}
+
+void Physics::Impl::parkSleepers() {
+  for (std::size_t i = 0; i < reached.size(); ++i)
+    if (reached[i]->state_->parked) unpark(*reached[i]);
+  reached.clear();
+  parking.clear();
+  const auto& list = dynamics.getNonStaticRigidBodies();
+  for (int i = 0; i < list.size(); ++i) {
+    btRigidBody* b = list[i];
+    Rigidbody* rb = bodyOf(b);
+    if (!rb || b->getActivationState() != ISLAND_SLEEPING) continue;
+    auto& s = *rb->state_;
+    if (s.parkWait > 0) {
+      --s.parkWait;
+      continue;
+    }
+    if (s.handedOut || s.hasTarget || b->getNumConstraintRefs() > 0 || s.inReshape) continue;
+    // Nothing awake may be near enough to reach it, nor any trigger: a trigger's contact
+    // with a body at rest goes on while both rest, and a parked body has no pairs with
+    // anything that does not move.
+    btVector3 lo, hi;
+    broadphase.getAabb(b->getBroadphaseHandle(), lo, hi);
+    grow(lo, hi, 2 * kParkReach);
+    bool alone = true;
+    BoxQuery q([&](btCollisionObject* o) {
+      if (o == b || !alone) return;
+      if (o->getUserIndex2() == phys::kTriggerMark) {
+        alone = false;
+      } else if (o->isActive() && !o->isStaticObject() && riderOf(o) != rb) {
+        alone = false;
+      }
+    });
+    broadphase.aabbTest(lo, hi, q);
+    if (alone)
+      parking.push_back(rb);
+    else
+      s.parkWait = 15;
+  }
+  for (Rigidbody* rb : parking) park(*rb);
+  parking.clear();
+}
+
 bool Physics::Impl::partsStayed(const Rigidbody::State& s, const Transform& t) {
   if (t.lossyScale() != s.scale) return false;
   for (const auto& part : s.childParts) {
@@ -619,7 +831,9 @@ void Physics::Impl::carryBox(Rigidbody::State& s, btRigidBody& b) {
   btVector3 lo, hi;
   b.getCollisionShape()->getAabb(b.getWorldTransform(), lo, hi);
   // Bullet's own boxes reach this much beyond the shape, for contacts about to begin.
-  const btVector3 reach(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+  // A parked body's box reaches further (see parkBox).
+  const btScalar by = gContactBreakingThreshold + (s.parked ? kParkReach : btScalar(0));
+  const btVector3 reach(by, by, by);
   lo -= reach;
   hi += reach;
   if (s.boxed && lo.x() >= s.boxMin.x() && lo.y() >= s.boxMin.y() && lo.z() >= s.boxMin.z() && hi.x() <= s.boxMax.x() &&
@@ -633,6 +847,16 @@ void Physics::Impl::carryBox(Rigidbody::State& s, btRigidBody& b) {
 }
 
 void Physics::Impl::writeBack(float dt) {
+  if (parkedCount > 0) {
+    // A parked body neither moves nor has a target to reach (a target takes it back first):
+    // what there is to write lies among the bodies Bullet still moves.
+    const auto& list = dynamics.getNonStaticRigidBodies();
+    for (int i = 0; i < list.size(); ++i) {
+      if (i + 4 < list.size()) __builtin_prefetch(list[i + 4]->getUserPointer());
+      if (const Rigidbody* rb = bodyOf(list[i])) writeBackOne(bodies[rb->state_->slot], dt);
+    }
+    return;
+  }
   const std::size_t n = bodies.size();
   for (std::size_t i = 0; i < n; ++i) {
     if (i + kAhead < n) {
@@ -642,53 +866,56 @@ void Physics::Impl::writeBack(float dt) {
       __builtin_prefetch(reinterpret_cast<const char*>(ahead.body) + 192);
       __builtin_prefetch(reinterpret_cast<const char*>(ahead.body) + 256);
     }
-    const BodyEntry& e = bodies[i];
-    Rigidbody* rb = e.rb;
-    auto& s = *e.state;
-    btRigidBody* b = e.body;
-    if (s.kinematic) {
-      if (!s.targetApplied) continue;
-    } else {
-      if (!b->isActive()) continue;
-      // Something woke a dormant body (a body ran into it, a force): it is simulated from now on.
-      rb->dormant_ = false;
-      s.boxed = false;  // Bullet keeps the box of an awake body tight
-      if (rb->drag_ > 0.f) b->setLinearVelocity(b->getLinearVelocity() * std::max(0.f, 1.f - rb->drag_ * dt));
-      if (rb->angularDrag_ > 0.f)
-        b->setAngularVelocity(b->getAngularVelocity() * std::max(0.f, 1.f - rb->angularDrag_ * dt));
-    }
-    s.targetApplied = false;
-    const btTransform& xf = b->getWorldTransform();
-    Transform& t = *e.transform;
-    if (!finite(xf)) {
-      // A blown-up simulation must not reach the transform: the body goes back to where its
-      // transform is, at rest.
-      Log::write(LogLevel::Error, "physics", "\"" + World::pathOf(rb->gameObject()) + "\" left the simulation's range; it was put back at rest");
-      b->setLinearVelocity(btVector3(0, 0, 0));
-      b->setAngularVelocity(btVector3(0, 0, 0));
-      btTransform back = bodyWorld(*rb);
-      if (finite(back)) {
-        b->setWorldTransform(back);
-        b->setInterpolationWorldTransform(back);
-      } else {
-        b->setWorldTransform(btTransform::getIdentity());
-        b->setInterpolationWorldTransform(btTransform::getIdentity());
-        t.setPositionAndRotation(Vec3(0.f), Quat());
-      }
-      s.stamp = t.changeStamp();
-      s.wrote = false;
-      continue;
-    }
-    // Bodies resting in contact often come out of a step exactly where they were: writing
-    // the same placement again would only mark the object moved, and every reader below it
-    // would derive its placement anew.
-    if (s.wrote && sameBits(xf, s.written)) continue;
-    t.setPositionAndRotation(toSv(xf.getOrigin()), toSv(xf.getRotation()));
-    s.written = xf;
-    s.wrote = true;
-    s.stamp = t.changeStamp();
-    for (auto& part : s.childParts) part.stamp = part.transform->changeStamp();
+    writeBackOne(bodies[i], dt);
   }
+}
+
+void Physics::Impl::writeBackOne(const BodyEntry& e, float dt) {
+  Rigidbody* rb = e.rb;
+  auto& s = *e.state;
+  btRigidBody* b = e.body;
+  if (s.kinematic) {
+    if (!s.targetApplied) return;
+  } else {
+    if (!b->isActive()) return;
+    // Something woke a dormant body (a body ran into it, a force): it is simulated from now on.
+    rb->dormant_ = false;
+    s.boxed = false;  // Bullet keeps the box of an awake body tight
+    if (rb->drag_ > 0.f) b->setLinearVelocity(b->getLinearVelocity() * std::max(0.f, 1.f - rb->drag_ * dt));
+    if (rb->angularDrag_ > 0.f)
+      b->setAngularVelocity(b->getAngularVelocity() * std::max(0.f, 1.f - rb->angularDrag_ * dt));
+  }
+  s.targetApplied = false;
+  const btTransform& xf = b->getWorldTransform();
+  Transform& t = *e.transform;
+  if (!finite(xf)) {
+    // A blown-up simulation must not reach the transform: the body goes back to where its
+    // transform is, at rest.
+    Log::write(LogLevel::Error, "physics", "\"" + World::pathOf(rb->gameObject()) + "\" left the simulation's range; it was put back at rest");
+    b->setLinearVelocity(btVector3(0, 0, 0));
+    b->setAngularVelocity(btVector3(0, 0, 0));
+    btTransform back = bodyWorld(*rb);
+    if (finite(back)) {
+      b->setWorldTransform(back);
+      b->setInterpolationWorldTransform(back);
+    } else {
+      b->setWorldTransform(btTransform::getIdentity());
+      b->setInterpolationWorldTransform(btTransform::getIdentity());
+      t.setPositionAndRotation(Vec3(0.f), Quat());
+    }
+    s.stamp = t.changeStamp();
+    s.wrote = false;
+    return;
+  }
+  // Bodies resting in contact often come out of a step exactly where they were: writing
+  // the same placement again would only mark the object moved, and every reader below it
+  // would derive its placement anew.
+  if (s.wrote && sameBits(xf, s.written)) return;
+  t.setPositionAndRotation(toSv(xf.getOrigin()), toSv(xf.getRotation()));
+  s.written = xf;
+  s.wrote = true;
+  s.stamp = t.changeStamp();
+  for (auto& part : s.childParts) part.stamp = part.transform->changeStamp();
 }
 
 // ------------------------------------------------------------------------------------------

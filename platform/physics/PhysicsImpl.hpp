@@ -128,12 +128,25 @@ struct Rigidbody::State {
   btVector3 boxMin{0, 0, 0}, boxMax{0, 0, 0};
   Vec3 scale{1.f};  // the body's object's scale when its shape was built
   std::uint32_t slot = phys::kNoSlot;
+  // Parked: asleep with nothing awake or any trigger near it, the body is held in the world
+  // as a static object, so that Bullet's per-body work (integration, islands, its pairs with
+  // the ground) leaves it out; it is still hit by queries where it stands. Whatever could
+  // wake it takes it back first (see Impl::unpark).
+  bool parked = false;
+  // Its Bullet body was given to other code (a vehicle, a joint), which may push or wake it
+  // behind the step's back: such a body is never parked.
+  bool handedOut = false;
+  std::uint8_t parkWait = 0;  // steps before it is looked at for parking again
 };
 
 struct Physics::Impl {
   // Whether two objects may become a pair: the trigger rule and the solid-contact rule.
+  // It also notes the parked bodies that something awake or a trigger reaches: Bullet's
+  // broadphase finds those pairs anyway, a step before the two can touch (a parked body's
+  // box reaches beyond it), and they are taken back after that step.
   struct PairFilter final : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+    Impl* impl = nullptr;
   };
   // Closest solid hit for a raycast vehicle's wheels.
   struct VehicleRaycaster final : btVehicleRaycaster {
@@ -149,6 +162,8 @@ struct Physics::Impl {
     const Collider* collider = nullptr;  // standalone objects only
   };
   static Side sideOf(const btCollisionObject* o);
+  // The body an object riding on it (its trigger) belongs to; nullptr for anything else.
+  static const Rigidbody* riderOf(const btCollisionObject* o);
   // Query filter on a whole object (child parts are checked again per hit).
   static bool accepts(const btCollisionObject* o, const QueryFilter& f);
   static bool ignored(const Collider* c, const QueryFilter& f);
@@ -185,6 +200,11 @@ struct Physics::Impl {
   std::vector<Ref<Rigidbody>> dirtyBodies;
   std::vector<Ref<Rigidbody>> reshape;  // bodies whose parts changed
   std::vector<btCollisionObject*> resleep;  // static objects woken for one step
+  std::size_t parkedCount = 0;
+  std::vector<Rigidbody*> unparking, parking;  // scratch of the two passes
+  std::vector<Rigidbody*> reached;             // parked bodies a new pair reached, this step
+  // Bodies put into the world or placed by code since the last step, while any are parked.
+  std::vector<Ref<Rigidbody>> teleported;
   std::size_t liveColliders = 0;
 
   std::vector<phys::PairKey> touching;
@@ -215,7 +235,22 @@ struct Physics::Impl {
   void addBody(Rigidbody& rb);
   void removeBody(Rigidbody& rb);
   void syncTransforms();
+  // Before a step: takes back every parked body that something too fast for the parked
+  // boxes' reach (or a static object woken for this step) could reach in it, and the parked
+  // bodies that touch those.
+  void unparkNearMovers(float dt);
+  void parkBox(Rigidbody::State& s, btRigidBody& b);
+  // After a step: parks the bodies that fell asleep with nothing awake or any trigger near.
+  void parkSleepers();
+  void park(Rigidbody& rb);
+  void unpark(Rigidbody& rb);
+  // A body about to be woken or pushed: out of the parked state first, so that Bullet moves it.
+  void wake(Rigidbody& rb, btRigidBody& b) {
+    if (rb.state_->parked) unpark(rb);
+    b.activate(true);
+  }
   void writeBack(float dt);
+  void writeBackOne(const BodyEntry& e, float dt);
   void gatherContacts();
   void deliver();
   void deliverOne(const phys::PairKey& key, phys::ContactEvent kind);

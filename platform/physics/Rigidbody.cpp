@@ -94,7 +94,13 @@ void Rigidbody::onDisable() {
 
 void Rigidbody::onDestroy() { Physics::of(world()).impl_->bodyGone(*this); }
 
-btRigidBody* Rigidbody::bulletBody() const { return state_->body.get(); }
+btRigidBody* Rigidbody::bulletBody() const {
+  if (state_->body) {
+    state_->handedOut = true;
+    if (state_->parked) Physics::of(world()).impl_->unpark(const_cast<Rigidbody&>(*this));
+  }
+  return state_->body.get();
+}
 
 Vec3 Rigidbody::velocity() const {
   return state_->body ? toSv(state_->body->getLinearVelocity()) : initialVelocity_;
@@ -247,7 +253,7 @@ void Rigidbody::wakeUp() { wake(); }
 
 void Rigidbody::wake() {
   dormant_ = false;
-  if (state_->body) state_->body->activate(true);
+  if (btRigidBody* b = state_->body.get()) Physics::of(world()).impl_->wake(*this, *b);
 }
 
 void Rigidbody::sleep() {
@@ -264,7 +270,7 @@ void Rigidbody::setDormant(bool on) {
   if (on)
     Physics::Impl::putToSleep(*b);
   else
-    b->activate(true);
+    Physics::of(world()).impl_->wake(*this, *b);
 }
 
 }  // namespace sv

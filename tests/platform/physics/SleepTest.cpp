@@ -283,5 +283,77 @@ TEST(PhysicsSleepTest, APartMovedOnASleepingBodyIsHitWhereItIsNow) {
   EXPECT_NEAR(hit.point.x, at.x - 0.2f, 1e-3f);
 }
 
+// Bodies at rest with nothing awake near them are parked: Bullet's per-body work leaves them
+// out. None of it may show: parked, a pair of animals leaning on each other is hit where it
+// stands, pushed by a body that runs into one of them as a pair kept in the simulation is
+// (the one pushed into the other moves it with its own mass), and a trigger that appears
+// around a parked animal sees it enter.
+TEST(PhysicsSleepTest, AParkedBodyIsHitPushedAndSeenAsOneKeptInTheSimulation) {
+  struct Pair {
+    World world;
+    GameObject *a, *b;
+    explicit Pair(bool parkable) {
+      Physics::of(world).setGravity({0.f, -9.81f, 0.f});
+      ground(world);
+      a = animal(world, "A", {20.f, 0.3f, 30.f});
+      b = animal(world, "B", {21.f, 0.3f, 30.f});  // leaning on A
+      // A body whose Bullet object other code holds is never parked.
+      if (!parkable)
+        for (GameObject* o : {a, b}) o->getComponent<Rigidbody>()->bulletBody();
+      steps(250);
+    }
+    void steps(int n) {
+      for (int i = 0; i < n; ++i) world.step(0.02);
+    }
+    void roll() {
+      GameObject* ball = world.createObject("Ball");
+      ball->transform().setPosition(a->transform().position() + Vec3(-1.6f, 0.7f, 0.f));
+      auto* rb = ball->addComponent<Rigidbody>();
+      rb->setMass(500.f);
+      rb->setUseGravity(false);
+      rb->setVelocity({4.f, 0.f, 0.f});
+      ball->addComponent<SphereCollider>()->setRadius(0.35f);
+    }
+  };
+  Pair parked(true), kept(false);
+  Physics& physics = Physics::of(parked.world);
+  ASSERT_EQ(physics.parkedBodyCount(), 2u);
+  EXPECT_EQ(physics.dynamicsWorld().getNonStaticRigidBodies().size(), 0);
+  EXPECT_EQ(Physics::of(kept.world).parkedBodyCount(), 0u);
+  for (GameObject* o : {parked.a, parked.b}) EXPECT_TRUE(o->getComponent<Rigidbody>()->isSleeping());
+  EXPECT_EQ(bytesOf(parked.b->transform()), bytesOf(kept.b->transform()));
+  RaycastHit hit;
+  ASSERT_TRUE(physics.raycast(parked.b->transform().position() + Vec3(0.f, 5.f, 0.f), vec3::down, 10.f, hit));
+  EXPECT_EQ(hit.rigidbody, parked.b->getComponent<Rigidbody>());
+
+  const Vec3 bStood = parked.b->transform().position();
+  parked.roll();
+  kept.roll();
+  for (int i = 0; i < 60; ++i) {
+    parked.steps(1);
+    kept.steps(1);
+    // The ball reaches A after about nine steps; both are taken back before it does.
+    if (i == 8) {
+      EXPECT_EQ(physics.parkedBodyCount(), 0u);
+    }
+  }
+  EXPECT_GT(length(parked.b->transform().position() - bStood), 0.2f) << "B was pushed";
+  for (auto [p, k] : {std::pair{parked.a, kept.a}, std::pair{parked.b, kept.b}})
+    EXPECT_LT(length(p->transform().position() - k->transform().position()), 1e-3f) << p->name();
+
+  // Parked again once all is still, an animal sees a trigger put round it.
+  parked.steps(300);
+  ASSERT_GT(physics.parkedBodyCount(), 0u);
+  GameObject* zone = parked.world.createObject("Zone");
+  zone->transform().setPosition(parked.b->transform().position());
+  auto* box = zone->addComponent<BoxCollider>();
+  box->setSize({3.f, 3.f, 3.f});
+  box->setIsTrigger(true);
+  auto* probe = zone->addComponent<TriggerProbe>();
+  parked.steps(2);
+  EXPECT_GE(probe->enters, 1);
+  EXPECT_EQ(probe->exits, 0);
+}
+
 }  // namespace
 }  // namespace sv::test
