@@ -350,8 +350,10 @@ void Physics::Impl::removeBody(Rigidbody& rb) {
     // Whoever puts it back (rebuildBody) sets its flags afresh.
     s.parked = false;
     --parkedCount;
-    std::erase(reached, &rb);
   }
+  // Noted while parked, it may have been taken back since: either way it must not be
+  // looked at once it is gone.
+  if (!reached.empty()) std::erase(reached, &rb);
   BodyEntry last = bodies.back();
   bodies[s.slot] = last;
   last.state->slot = s.slot;
