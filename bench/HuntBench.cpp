@@ -23,7 +23,9 @@
 #include "platform/core/Register.hpp"
 #include "platform/core/World.hpp"
 #include "platform/math/HeightGrid.hpp"
+#include "platform/physics/Collider.hpp"
 #include "platform/physics/Physics.hpp"
+#include "platform/physics/Rigidbody.hpp"
 #include "platform/scene/SceneFiles.hpp"
 
 namespace sv::bench {
@@ -196,6 +198,24 @@ struct PlainHerd {
   }
 };
 
+// The engine holds a body at rest with nothing near it (parked) as a static object of
+// Bullet's; for a plain Bullet program it is what it is for the game, a dynamic or kinematic
+// body asleep among the moving ones. The peers copy it as that.
+bool parkedInLevel(const btRigidBody* src) {
+  if (!src->isStaticObject()) return false;
+  const Collider* c = Physics::colliderOf(src, 0);
+  return c && c->attachedRigidbody();
+}
+
+int levelFlags(const btRigidBody* src) {
+  int flags = src->getCollisionFlags();
+  if (!parkedInLevel(src)) return flags;
+  flags &= ~btCollisionObject::CF_STATIC_OBJECT;
+  const Collider* c = Physics::colliderOf(src, 0);
+  if (c->attachedRigidbody()->isKinematic()) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  return flags;
+}
+
 // The level's Bullet objects, each copied into a world of its own: same shapes (shared,
 // read only), placements, masses, flags, filters, velocities and activation states.
 struct BareBullet {
@@ -220,7 +240,7 @@ struct BareBullet {
       auto b = std::make_unique<btRigidBody>(info);
       b->setWorldTransform(src->getWorldTransform());
       b->setInterpolationWorldTransform(src->getWorldTransform());
-      b->setCollisionFlags(src->getCollisionFlags());
+      b->setCollisionFlags(levelFlags(src));
       b->setLinearFactor(src->getLinearFactor());
       b->setAngularFactor(src->getAngularFactor());
       b->setDamping(0.f, 0.f);
@@ -229,8 +249,9 @@ struct BareBullet {
       b->setLinearVelocity(src->getLinearVelocity());
       b->setAngularVelocity(src->getAngularVelocity());
       const btBroadphaseProxy* proxy = src->getBroadphaseHandle();
-      world.addRigidBody(b.get(), proxy ? proxy->m_collisionFilterGroup : btBroadphaseProxy::DefaultFilter,
-                         proxy ? proxy->m_collisionFilterMask : btBroadphaseProxy::AllFilter);
+      const bool moving = !proxy || parkedInLevel(src);
+      world.addRigidBody(b.get(), moving ? btBroadphaseProxy::DefaultFilter : proxy->m_collisionFilterGroup,
+                         moving ? btBroadphaseProxy::AllFilter : proxy->m_collisionFilterMask);
       b->forceActivationState(src->getActivationState());
       b->setDeactivationTime(src->getDeactivationTime());
       bodies.push_back(std::move(b));
@@ -269,7 +290,7 @@ struct MovedBullet : BareBullet {
     for (std::size_t i = 0; i < bodies.size(); ++i) {
       btRigidBody* src = from[i];
       btRigidBody* b = bodies[i].get();
-      if (src->getCollisionFlags() != b->getCollisionFlags() || src->getInvMass() != b->getInvMass()) {
+      if (levelFlags(src) != b->getCollisionFlags() || src->getInvMass() != b->getInvMass()) {
         // The level turns animals kinematic and back; it takes the body out and puts it in
         // again, and so does this.
         const btBroadphaseProxy* proxy = b->getBroadphaseHandle();
@@ -277,7 +298,7 @@ struct MovedBullet : BareBullet {
         world.removeRigidBody(b);
         const float invMass = src->getInvMass();
         b->setMassProps(invMass > 0.f ? 1.f / invMass : 0.f, src->getLocalInertia());
-        b->setCollisionFlags(src->getCollisionFlags());
+        b->setCollisionFlags(levelFlags(src));
         b->setLinearFactor(src->getLinearFactor());
         b->setAngularFactor(src->getAngularFactor());
         b->setGravity(src->getGravity());
