@@ -825,8 +825,10 @@ bool Physics::Impl::partsStayed(const Rigidbody::State& s, const Transform& t) {
 
 namespace {
 // How far a carried body may go before its loose box has to follow: a walk of about ten
-// frames, a run of three.
+// frames, a run of three. A parked one pairs with nothing that does not move, and what moves
+// is far from a far herd: its box may be much looser, for a walk of a second or so.
 constexpr btScalar kCarryMargin = 0.5f;
+constexpr btScalar kParkedCarryMargin = 2.f;
 }  // namespace
 
 void Physics::Impl::carryBox(Rigidbody::State& s, btRigidBody& b) {
@@ -841,7 +843,8 @@ void Physics::Impl::carryBox(Rigidbody::State& s, btRigidBody& b) {
   if (s.boxed && lo.x() >= s.boxMin.x() && lo.y() >= s.boxMin.y() && lo.z() >= s.boxMin.z() && hi.x() <= s.boxMax.x() &&
       hi.y() <= s.boxMax.y() && hi.z() <= s.boxMax.z())
     return;
-  const btVector3 margin(kCarryMargin, kCarryMargin, kCarryMargin);
+  const btScalar slack = s.parked ? kParkedCarryMargin : kCarryMargin;
+  const btVector3 margin(slack, slack, slack);
   s.boxMin = lo - margin;
   s.boxMax = hi + margin;
   s.boxed = true;
