@@ -22,6 +22,10 @@ constexpr int kStaticGroup = btBroadphaseProxy::StaticFilter;
 constexpr int kMovingGroup = btBroadphaseProxy::DefaultFilter;
 constexpr int kAll = btBroadphaseProxy::AllFilter;
 
+// How near something awake has to come to a parked body to take it back: Bullet's boxes
+// reach this much beyond a shape for contacts about to begin, and a step's travel more.
+constexpr btScalar kParkReach = 0.25f;
+
 bool under(const Transform& t, const Transform* root) { return root && t.isChildOf(*root); }
 
 // Bit for bit, so that a sign of zero counts as a change (what gets written is what a dump
@@ -457,8 +461,9 @@ void Physics::Impl::rebuildBody(Rigidbody& rb) {
   s.wrote = false;
   s.boxed = false;
   addBody(rb);
-  // Put into the world anywhere, it may be touching a parked body already.
-  if (parkedCount > 0) teleported.push_back(&rb);
+  // Put into the world anywhere, it may be touching a parked body already (a dormant one
+  // sleeps on, and sleepers do not meet).
+  if (parkedCount > 0 && !rb.dormant_) teleported.push_back(&rb);
   // A dormant body goes on sleeping where it is, whether it turns dynamic (an animal far
   // away setting off from a rest) or kinematic (stopping to graze): a kinematic body awake
   // would wake every sleeper whose box it overlaps.
@@ -487,6 +492,17 @@ constexpr std::size_t kAhead = 12;
 void prefetchStamp(const Transform* t) { __builtin_prefetch(reinterpret_cast<const char*>(t) + sizeof(Transform) - 16); }
 
 }  // namespace
+
+bool Physics::Impl::jumped(btRigidBody& b) {
+  btBroadphaseProxy* proxy = b.getBroadphaseHandle();
+  if (!proxy) return false;
+  btVector3 lo, hi;
+  b.getCollisionShape()->getAabb(b.getWorldTransform(), lo, hi);
+  const btScalar slack = kParkReach / 2;
+  return lo.x() < proxy->m_aabbMin.x() - slack || lo.y() < proxy->m_aabbMin.y() - slack ||
+         lo.z() < proxy->m_aabbMin.z() - slack || hi.x() > proxy->m_aabbMax.x() + slack ||
+         hi.y() > proxy->m_aabbMax.y() + slack || hi.z() > proxy->m_aabbMax.z() + slack;
+}
 
 void Physics::Impl::syncTransforms() {
   // First only which bodies have anything to take over: one read of each transform's stamp,
@@ -547,8 +563,9 @@ void Physics::Impl::syncTransforms() {
         reboxed = true;
       } else {
         wake(*rb, *b);
-        // Put down anywhere, it may land on a parked body without coming near it first.
-        if (parkedCount > 0) teleported.push_back(rb);
+        // Put down anywhere, it may land on a parked body without coming near it first; a
+        // step's walk within its box's reach is found by the pair filter like any motion.
+        if (parkedCount > 0 && jumped(*b)) teleported.push_back(rb);
       }
       // A code move may also have scaled it: parts are rebuilt at the next step.
       if (!still) {
@@ -628,9 +645,6 @@ void Physics::Impl::syncTransforms() {
 
 namespace {
 
-// How near something awake has to come to a parked body to take it back: Bullet's boxes
-// reach this much beyond a shape for contacts about to begin, and a step's travel more.
-constexpr btScalar kParkReach = 0.25f;
 
 // The bodies of the level, among what lies in a box.
 template <class F>
@@ -707,7 +721,7 @@ void Physics::Impl::unpark(Rigidbody& first) {
     dynamics.addRigidBody(b, kMovingGroup, kAll);
     b->forceActivationState(ISLAND_SLEEPING);
     s.boxed = false;
-    s.parkWait = 30;  // half a second before it is looked at again
+    s.parkWait = 4;  // not looked at again for half a second (the look runs every eighth step)
     grow(lo, hi, kParkReach);
     BoxQuery q([&](btCollisionObject* o) {
       if (Rigidbody* other = bodyOf(o); other && other->state_->parked) unparking.push_back(other);
@@ -775,6 +789,9 @@ void Physics::Impl::parkSleepers() {
   for (std::size_t i = 0; i < reached.size(); ++i)
     if (reached[i]->state_->parked) unpark(*reached[i]);
   reached.clear();
+  // Parking a body a few steps after it fell asleep changes nothing but when its costs end:
+  // the look for bodies to park runs every eighth step.
+  if ((++parkTurn & 7) != 0) return;
   parking.clear();
   const auto& list = dynamics.getNonStaticRigidBodies();
   for (int i = 0; i < list.size(); ++i) {
@@ -806,7 +823,7 @@ void Physics::Impl::parkSleepers() {
     if (alone)
       parking.push_back(rb);
     else
-      s.parkWait = 15;
+      s.parkWait = 2;
   }
   for (Rigidbody* rb : parking) park(*rb);
   parking.clear();

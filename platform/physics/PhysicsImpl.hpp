@@ -136,7 +136,7 @@ struct Rigidbody::State {
   // Its Bullet body was given to other code (a vehicle, a joint), which may push or wake it
   // behind the step's back: such a body is never parked.
   bool handedOut = false;
-  std::uint8_t parkWait = 0;  // steps before it is looked at for parking again
+  std::uint8_t parkWait = 0;  // looks for bodies to park before it is looked at again
 };
 
 struct Physics::Impl {
@@ -201,6 +201,7 @@ struct Physics::Impl {
   std::vector<Ref<Rigidbody>> reshape;  // bodies whose parts changed
   std::vector<btCollisionObject*> resleep;  // static objects woken for one step
   std::size_t parkedCount = 0;
+  std::uint32_t parkTurn = 0;
   std::vector<Rigidbody*> unparking, parking;  // scratch of the two passes
   std::vector<Rigidbody*> reached;             // parked bodies a new pair reached, this step
   // Bodies put into the world or placed by code since the last step, while any are parked.
@@ -240,6 +241,8 @@ struct Physics::Impl {
   // bodies that touch those.
   void unparkNearMovers(float dt);
   void parkBox(Rigidbody::State& s, btRigidBody& b);
+  // Placed by code beyond its box in the broadphase and more than a slow step's travel.
+  static bool jumped(btRigidBody& b);
   // After a step: parks the bodies that fell asleep with nothing awake or any trigger near.
   void parkSleepers();
   void park(Rigidbody& rb);
