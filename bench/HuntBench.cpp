@@ -113,7 +113,7 @@ struct Level {
   World world;
   std::vector<Enemy2*> animals;
   std::vector<Behaviour*> thinkers;  // the same, as the frame's update lists hold them
-  double bytesPerAnimal = 0, residentPerAnimal = 0;
+  double bytesPerAnimal = 0, residentPerAnimal = 0, settledPerAnimal = 0;
   explicit Level(int n) {
     world.random().setSeed(7);
     auto& files = world.service<SceneFiles>();
@@ -127,8 +127,11 @@ struct Level {
     world.step(1.0 / 60.0);
     bytesPerAnimal = (heapBytes() - before) / n;
     residentPerAnimal = (residentBytes() - residentBefore) / n;
-    // Past the animals' start delay, so that idle ones have turned kinematic.
+    // Past the animals' start delay, so that idle ones have turned kinematic. The level's
+    // memory is read once it plays: the first frame has not run a fixed step yet, so its
+    // bodies, shapes and contacts do not exist then (the first-frame figure is kept beside).
     for (int i = 0; i < 330; ++i) world.step(1.0 / 60.0);
+    settledPerAnimal = (heapBytes() - before) / n;
     for (Enemy2* e : world.findObjectsOfType<Enemy2>()) {
       animals.push_back(e);
       thinkers.push_back(e);
@@ -367,8 +370,10 @@ void BM_HuntLevel(benchmark::State& state) {
   state.counters["bullet_us"] = bullet * 1e6;
   state.counters["physics_ratio_moved"] = step / bulletMoved;
   state.counters["bullet_moved_us"] = bulletMoved * 1e6;
-  state.counters["kb_per_animal"] = played.bytesPerAnimal / 1024.0;
-  state.counters["rss_kb_per_animal"] = played.residentPerAnimal / 1024.0;
+  state.counters["kb_per_animal"] = played.settledPerAnimal / 1024.0;
+  state.counters["first_frame_kb_per_animal"] = played.bytesPerAnimal / 1024.0;
+  state.counters["first_frame_rss_kb_per_animal"] = played.residentPerAnimal / 1024.0;
+  state.counters["colliders_per_animal"] = static_cast<double>(playedPhysics.colliderCount()) / n;
   state.counters["animals"] = static_cast<double>(level.animals.size());
   // How many of the played level's animals think (one no camera sees is switched off) and
   // how many of its bodies Bullet keeps awake, at the end of the run: what its frames cost.
