@@ -38,6 +38,9 @@ class Transform final : public Component {
   void setLocalPosition(Vec3 p);
   Quat localRotation() const { return localRotation_; }
   void setLocalRotation(Quat r);
+  // For a writer that normalised the rotation itself: `unit` must be some q.normalized(),
+  // which is what setLocalRotation(q) would keep, so the second square root is saved.
+  void setLocalRotationNormalized(Quat unit);
   Vec3 localScale() const { return localScale_; }
   void setLocalScale(Vec3 s);
 
