@@ -88,6 +88,12 @@ class Enemy2 : public Behaviour {
   bool restKnown_ = false;
   bool groundLooked_ = false;
   Ref<TerrainCollider> ground_;
+  // What the step reaches every frame, kept here with the rest of its state (see refreshLive).
+  Transform* me_ = nullptr;  // this object's transform, which lives as long as this does
+  Animation* liveAnim_ = nullptr;
+  Rigidbody* liveBody_ = nullptr;
+  std::uint64_t liveChecked_ = ~std::uint64_t{0};  // detail::objectFrees when the two were found
+  System* farViews_ = nullptr;  // the world's views as the far test asks them, found once
 
  public:
   // Clips among which each think step picks one. An empty list keeps the current clip.
@@ -159,11 +165,6 @@ class Enemy2 : public Behaviour {
   std::string currentAnimation;
   Name currentName_;
   Ref<Transform> myTransform;
-  Transform* me_ = nullptr;  // this object's transform, which lives as long as this does
-  Animation* liveAnim_ = nullptr;
-  Rigidbody* liveBody_ = nullptr;
-  std::uint64_t liveChecked_ = ~std::uint64_t{0};  // detail::objectFrees when the two were found
-  System* farViews_ = nullptr;                     // the world's views as the far test asks them, found once
   float delay = 5.f;  // seconds of scaled time before idle phases become kinematic
   std::string playerTag = "PlayerFPS";
   Name playerTagName_;
