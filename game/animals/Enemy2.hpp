@@ -93,7 +93,7 @@ class Enemy2 : public Behaviour {
   Animation* liveAnim_ = nullptr;
   Rigidbody* liveBody_ = nullptr;
   std::uint64_t liveChecked_ = ~std::uint64_t{0};  // detail::objectFrees when the two were found
-  System* farViews_ = nullptr;  // the world's views as the far test asks them, found once
+  System* farViews_ = nullptr;                     // the world's views as the far test asks them, found once
 
  public:
   // Clips among which each think step picks one. An empty list keeps the current clip.
