@@ -142,6 +142,7 @@ void Enemy2::describe(Describe<Enemy2>& d) {
 
 void Enemy2::awake() {
   myTransform = &transform();
+  me_ = &transform();
   rb = getComponent<Rigidbody>();
   playerTagName_ = Name(playerTag);
 }
@@ -162,6 +163,12 @@ Routine Enemy2::Begin() {
 }
 
 Rigidbody* Enemy2::rigidbody() const { return rb.get(); }
+
+void Enemy2::refreshLive() {
+  liveAnim_ = animation();
+  liveBody_ = rigidbody();
+  liveChecked_ = detail::objectFrees;
+}
 
 Animation* Enemy2::animation() const {
   if (Animation* a = anim_.get()) return a;
@@ -221,13 +228,15 @@ void Enemy2::update() {
   if (hp <= 0 || t.timeScale < 0.01f) return;
   const float dt = t.deltaTime;
   // The step reads the animation, the body and the placement, three objects that live
-  // apart from this one: found and asked for together, their misses overlap.
-  Animation* const a = animation();
-  Rigidbody* const body_ = rigidbody();
-  Transform& me = gameObject().transform();
+  // apart from this one: asked for together, their misses overlap. An animation still
+  // missing is looked for again every frame, as the model part may come later.
+  if (liveChecked_ != detail::objectFrees || !liveAnim_) refreshLive();
+  Animation* const a = liveAnim_;
+  Rigidbody* const body_ = liveBody_;
+  Transform& me = *me_;
   if (a) a->prefetchSelf();
   if (body_) prefetchLines(body_);
-  prefetchLines(&me);
+  me.prefetch();
 
   if (timethink <= 0.f) {
     drawTarget();
@@ -280,7 +289,8 @@ bool Enemy2::farFromEveryView(Vec3 at) {
   if (!p) return false;
   const float far2 = farDistance * farDistance;
   if (sqrLength(at - p->position()) < far2) return false;
-  for (const FarViews::View& v : world().service<FarViews>().views()) {
+  if (!farViews_) farViews_ = &world().service<FarViews>();
+  for (const FarViews::View& v : static_cast<FarViews*>(farViews_)->views()) {
     if (!canShow(v.frustum, at)) continue;
     const float seen2 = v.orthographic ? v.scale2 : sqrLength(at - v.position) * v.scale2;
     if (seen2 < far2) return false;
@@ -327,7 +337,7 @@ void Enemy2::fixedUpdate() {
   if (timeToCalcDistance > 0.f) return;
   timeToCalcDistance = 0.1f;
 
-  const Vec3 heading = gameObject().transform().position() - target->position();
+  const Vec3 heading = me_->position() - target->position();
   const float sq = sqrLength(heading);
   if (!(sq < sqrMaxRange)) return;
   HuntContext* gc = HuntContext::current();

@@ -26,6 +26,10 @@ template <class T>
 class Describe;
 }  // namespace sv
 
+namespace sv {
+class System;
+}
+
 namespace sv::game {
 
 class Enemy2 : public Behaviour {
@@ -84,6 +88,12 @@ class Enemy2 : public Behaviour {
   bool restKnown_ = false;
   bool groundLooked_ = false;
   Ref<TerrainCollider> ground_;
+  // What the step reaches every frame, kept here with the rest of its state (see refreshLive).
+  Transform* me_ = nullptr;  // this object's transform, which lives as long as this does
+  Animation* liveAnim_ = nullptr;
+  Rigidbody* liveBody_ = nullptr;
+  std::uint64_t liveChecked_ = ~std::uint64_t{0};  // detail::objectFrees when the two were found
+  System* farViews_ = nullptr;                     // the world's views as the far test asks them, found once
 
  public:
   // Clips among which each think step picks one. An empty list keeps the current clip.
@@ -141,6 +151,9 @@ class Enemy2 : public Behaviour {
   Animation* animation() const;
   Animation* findAnimation() const;
   Rigidbody* rigidbody() const;
+  // The animation and body as of liveChecked_: the step reads them through these, looking
+  // them up again (two misses in the object table) only after an object was destroyed.
+  void refreshLive();
   // Whether an animal at `at` is to be carried asleep (see farDistance), asking the body for
   // it or back out of it: the ground to carry it on (restHeight_ over it), else nullptr.
   const TerrainCollider* carryFar(Rigidbody& body, Vec3 at, float dt);

@@ -48,13 +48,18 @@ Routine EnemyIcon::ShowIcon() {
   if (!iconPrefabNear) Log::warning("EnemyIcon on " + gameObject().name() + ": iconPrefabNear not defined");
   indicatorNear = world().instantiate(iconPrefabNear, Vec3(0.f), Quat());
   if (GameObject* near = indicatorNear.get()) m_transformIndicatorNear = &near->transform();
+  nearChecked_ = ~std::uint64_t{0};
   indicatorFar = world().instantiate(iconPrefabFar, Vec3(0.f), Quat());
   if (GameObject* far = indicatorFar.get()) m_transformIndicatorFar = &far->transform();
 }
 
 void EnemyIcon::update() {
   const MiniMap* map = miniMap.get();
-  Transform* near = m_transformIndicatorNear.get();
+  if (nearChecked_ != detail::objectFrees) {
+    nearLive_ = m_transformIndicatorNear.get();
+    nearChecked_ = detail::objectFrees;
+  }
+  Transform* near = nearLive_;
   if (!map || !near) return;
   if (++counter < 3) return;
   counter = 0;

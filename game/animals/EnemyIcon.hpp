@@ -3,6 +3,8 @@
 // while it is within objectsDistance of the player (or of the car while the player drives),
 // and a far marker on the map's rim pointing toward it while it is within maxDistance.
 // Beyond that the markers keep their last state. Updated every third frame.
+#include <cstdint>
+
 #include "platform/core/Component.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Object.hpp"
@@ -48,6 +50,10 @@ class EnemyIcon : public Behaviour {
 
   Ref<Transform> m_transform;
   Ref<Transform> m_transformIndicatorFar, m_transformIndicatorNear;
+  // The near marker's transform as of nearChecked_ (detail::objectFrees then): two frames
+  // of three ask only whether it is still there, which then needs no look-up.
+  Transform* nearLive_ = nullptr;
+  std::uint64_t nearChecked_ = ~std::uint64_t{0};
   Ref<MiniMap> miniMap;
   Ref<GameObject> indicatorFar, indicatorNear;
   int counter = 0;

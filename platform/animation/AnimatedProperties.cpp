@@ -98,7 +98,8 @@ const PropertyGroup kLocalEulerAngles{
         const float zero = 0.f * s;
         return i == 0 ? Quat(w, s, zero, zero) : i == 1 ? Quat(w, zero, s, zero) : Quat(w, zero, zero, s);
       };
-      // setLocalRotation keeps the normalised rotation: the same one means no change.
+      // The transform keeps the normalised rotation: the same one means no change, and the
+      // one normalised here is what setLocalRotation(q) would keep.
       const Quat ty = turn(1), tx = turn(0), tz = turn(2);
       const Quat q = ty * tx * tz;
       const Quat n = q.normalized();
@@ -106,7 +107,7 @@ const PropertyGroup kLocalEulerAngles{
       held[0] = n.w(), held[1] = n.x(), held[2] = n.y(), held[3] = n.z();
       memo.valid = true;
       if (same(n, now)) return;
-      t.setLocalRotation(q);
+      t.setLocalRotationNormalized(n);
     }};
 
 // The transform is core's; its properties are registered here, where curves are.

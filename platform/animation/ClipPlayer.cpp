@@ -14,12 +14,6 @@
 namespace sv {
 namespace {
 constexpr std::uint32_t kUnbound = ~0u;
-
-// Hints only: nothing is read, so an entry or object that is gone by the time it is
-// looked up properly costs nothing but the hint.
-void prefetchEntry(ObjectId id) {
-  if (id.slot < detail::objectTable.size) __builtin_prefetch(detail::objectTable.slots + id.slot);
-}
 }  // namespace
 
 std::size_t ClipPlayer::add(ClipRef clip, Name name) {
@@ -135,6 +129,7 @@ void ClipPlayer::bind(ClipState& s, GameObject& owner) {
   // rather than with the spare room of their growth, times every animal of a herd.
   bindings_.shrink_to_fit();
   groups_.shrink_to_fit();
+  targetsChecked_ = ~std::uint64_t{0};
 }
 
 std::uint32_t ClipPlayer::bindingFor(Component& target, const AnimatedProperty& property) {
@@ -217,32 +212,35 @@ void ClipPlayer::advance(float dt, GameObject& owner) {
   apply();
 }
 
+void ClipPlayer::refreshTargets() {
+  for (Binding& b : bindings_) b.live = b.set ? b.target.get() : nullptr;
+  for (GroupBinding& g : groups_) g.live = g.target.get();
+  targetsChecked_ = detail::objectFrees;
+}
+
 void ClipPlayer::apply() {
-  // A model's driven parts are a dozen objects scattered over memory, each reached through
-  // its entry in the object table: asked for all at once, entries first and parts next,
-  // their misses overlap instead of coming one after the other. A part is asked for once,
-  // however many of its channels are driven.
+  // A model's driven parts are a dozen objects scattered over memory: asked for all at
+  // once, their misses overlap instead of coming one after the other. A part is asked for
+  // once, however many of its channels are driven. A transform's placement and the marks
+  // of its writes fill about three lines.
+  liveTargets();
   for (Binding& b : bindings_) {
     if (!(b.weight > 0.f)) continue;
     if (b.set) {
-      prefetchEntry(b.target.id());
+      if (b.live) prefetchLines(b.live);
     } else {
       GroupBinding& g = groups_[b.group];
-      if (!g.driven) prefetchEntry(g.target.id());
+      if (!g.driven && g.live) prefetchLines(g.live, 3 * kCacheLine);
       g.driven |= 1u << b.channel;
     }
   }
-  for (const Binding& b : bindings_)
-    if (b.set && b.weight > 0.f)
-      if (const Component* c = b.target.get()) prefetchLines(c);
-  for (const GroupBinding& g : groups_)
-    if (g.driven)
-      if (const Component* c = g.target.get()) prefetchLines(c);
   for (Binding& b : bindings_) {
     if (b.weight > 0.f) {
       const float value = b.sum / b.weight;
       if (b.set) {
-        if (Component* c = b.target.get()) b.set(*c, value);
+        // A setter may destroy objects (those of this player among them).
+        liveTargets();
+        if (b.live) b.set(*b.live, value);
       } else {
         groups_[b.group].value[b.channel] = value;
       }
@@ -251,7 +249,8 @@ void ClipPlayer::apply() {
   }
   for (GroupBinding& g : groups_) {
     if (!g.driven) continue;
-    if (Component* c = g.target.get()) g.group->write(*c, g.value, g.driven, g.memo);
+    liveTargets();
+    if (g.live) g.group->write(*g.live, g.value, g.driven, g.memo);
     g.driven = 0;
   }
 }

@@ -87,6 +87,7 @@ class ClipPlayer {
     std::uint32_t group = kNoGroup;  // index into groups_, with the channel
     int channel = 0;
     float sum = 0.f, weight = 0.f;
+    Component* live = nullptr;  // target as of targetsChecked_ (see liveTargets); set only
   };
   // A property written as a whole: its channels as read when first bound, then as driven.
   struct GroupBinding {
@@ -95,10 +96,17 @@ class ClipPlayer {
     float value[PropertyGroup::kMaxChannels] = {};
     PropertyMemo memo;
     unsigned driven = 0;  // channels a playing clip drove this frame
+    Component* live = nullptr;  // target as of targetsChecked_
   };
   void bind(ClipState& s, GameObject& owner);
   void accumulate(ClipState& s, float time, float weight);
   void apply();
+  // The targets' pointers, looked up again only when an object was destroyed since: a
+  // frame's writes then go straight to the parts, not through the object table first.
+  void liveTargets() {
+    if (targetsChecked_ != detail::objectFrees) refreshTargets();
+  }
+  void refreshTargets();
   std::uint32_t bindingFor(Component& target, const AnimatedProperty& property);
 
   // First, with the states' buffer beside it: what a game's is-playing query and an advance read first.
@@ -108,6 +116,7 @@ class ClipPlayer {
   std::vector<Binding> bindings_;
   std::vector<GroupBinding> groups_;
   std::vector<std::string> warnedPaths_;  // a missing child is reported once per player
+  std::uint64_t targetsChecked_ = ~std::uint64_t{0};  // detail::objectFrees when `live` was filled
 };
 
 }  // namespace sv

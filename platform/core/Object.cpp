@@ -43,8 +43,10 @@ Object::~Object() {
   ++s.generation;
   s.nextFree = t.freeHead;
   t.freeHead = id_.slot;
+  ++detail::objectFrees;
 }
 
 detail::ObjectTableView detail::objectTable;
+std::uint64_t detail::objectFrees = 0;
 
 }  // namespace sv

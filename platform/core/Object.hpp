@@ -40,6 +40,9 @@ struct ObjectTableView {
   std::uint32_t size = 0;
 };
 extern ObjectTableView objectTable;
+// Advances whenever an object is destroyed: a pointer found through a reference while it
+// had one value still points at that live object while it has it, with no look-up.
+extern std::uint64_t objectFrees;
 
 inline Object* resolve(ObjectId id) {
   if (id.slot == 0 || id.slot >= objectTable.size) return nullptr;

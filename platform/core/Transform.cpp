@@ -1,6 +1,8 @@
 #include "platform/core/Transform.hpp"
 
 #include <algorithm>
+#include <cassert>
+#include <cmath>
 
 #include "platform/core/GameObject.hpp"
 #include "platform/core/World.hpp"
@@ -40,6 +42,14 @@ void Transform::setLocalPosition(Vec3 p) {
 
 void Transform::setLocalRotation(Quat r) {
   localRotation_ = r.normalized();
+  touch();
+}
+
+void Transform::setLocalRotationNormalized(Quat unit) {
+  [[maybe_unused]] const float len2 =
+      unit.w() * unit.w() + unit.x() * unit.x() + unit.y() * unit.y() + unit.z() * unit.z();
+  assert(std::fabs(len2 - 1.f) < 1e-4f);
+  localRotation_ = unit;
   touch();
 }
 

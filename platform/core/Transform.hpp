@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Component.hpp"
+#include "platform/core/Prefetch.hpp"
 #include "platform/math/Quat.hpp"
 #include "platform/math/Vector.hpp"
 
@@ -38,6 +39,9 @@ class Transform final : public Component {
   void setLocalPosition(Vec3 p);
   Quat localRotation() const { return localRotation_; }
   void setLocalRotation(Quat r);
+  // For a writer that normalised the rotation itself: `unit` must be some q.normalized(),
+  // which is what setLocalRotation(q) would keep, so the second square root is saved.
+  void setLocalRotationNormalized(Quat unit);
   Vec3 localScale() const { return localScale_; }
   void setLocalScale(Vec3 s);
 
@@ -81,6 +85,13 @@ class Transform final : public Component {
   std::uint32_t changeStamp() const {
     cache();
     return stamp_;
+  }
+  // A hint that this placement will be read or written soon: a read touches the end of the
+  // object and a write its middle, so all of it is asked for.
+  void prefetch() const {
+    const auto at = reinterpret_cast<std::uintptr_t>(this);
+    for (std::uintptr_t line = at & ~(kCacheLine - 1); line < at + sizeof(Transform); line += kCacheLine)
+      __builtin_prefetch(reinterpret_cast<const void*>(line));
   }
 
  private:

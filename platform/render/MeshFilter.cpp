@@ -6,6 +6,8 @@ namespace sv {
 
 SV_REGISTER_COMPONENT(MeshFilter)
 
+std::uint64_t detail::meshFilterWrites = 0;
+
 void MeshFilter::describe(Describe<MeshFilter>& d) { d.field("mesh", &MeshFilter::mesh); }
 
 }  // namespace sv

@@ -61,7 +61,14 @@ const Mesh* MeshRenderer::mesh() const {
 }
 
 bool MeshRenderer::localBounds(Bounds& out) const {
-  const Mesh* m = mesh();
+  if (boundsWrites_ != detail::meshFilterWrites || boundsFrees_ != detail::objectFrees) {
+    boundsMesh_ = mesh();
+    boundsWrites_ = detail::meshFilterWrites;
+    boundsFrees_ = detail::objectFrees;
+  }
+  // The mesh itself is read every time: its contents (and so its bounds) may change, and
+  // a mesh drawn by a whole herd is in the cache anyway.
+  const Mesh* m = boundsMesh_;
   if (!m || m->empty()) return false;
   out = m->bounds();
   return true;

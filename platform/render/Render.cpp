@@ -77,12 +77,14 @@ void Render::buildGroups(Groups& g, bool tracked) {
   g.groups.clear();
   g.members.clear();
   g.slots.clear();
+  g.places.clear();
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (i == 0 || entries[i].root != entries[i - 1].root)
       g.groups.push_back({static_cast<std::uint32_t>(g.members.size()), 0});
     ++g.groups.back().count;
     g.members.push_back(renderers_[entries[i].slot]);
     g.slots.push_back(entries[i].slot);
+    g.places.push_back(&g.members.back()->transform());
   }
 }
 
@@ -98,19 +100,24 @@ void Render::cullGroups(const Groups& g, const std::vector<View>& views, std::ve
   boxes_.resize(g.members.size());
   hasBox_.resize(g.members.size());
   // Thousands of renderers scattered over the heap, each with a placement of its own: ask
-  // for a renderer well ahead and for its placement once the renderer has come in, so that
-  // the misses overlap instead of being waited out one after another.
+  // for the renderers and their placements well ahead, so that the misses overlap instead
+  // of being waited out one after another.
   constexpr std::size_t kAhead = 8;
   const std::size_t members = g.members.size();
-  for (std::size_t k = 0; k < std::min(members, 2 * kAhead); ++k) prefetchLines(g.members[k], 4 * kCacheLine);
+  for (std::size_t k = 0; k < std::min(members, kAhead); ++k) {
+    prefetchLines(g.members[k], 4 * kCacheLine);
+    g.places[k]->prefetch();
+  }
   for (const Group& grp : g.groups) {
     Vec3 lo(0.f), hi(0.f);
     bool any = false;
     for (std::uint32_t k = grp.first; k < grp.first + grp.count; ++k) {
-      if (k + 2 * kAhead < members) prefetchLines(g.members[k + 2 * kAhead], 4 * kCacheLine);
-      if (k + kAhead < members) prefetchLines(&g.members[k + kAhead]->transform());
+      if (k + kAhead < members) {
+        prefetchLines(g.members[k + kAhead], 4 * kCacheLine);
+        g.places[k + kAhead]->prefetch();
+      }
       Renderer* r = g.members[k];
-      hasBox_[k] = r->isActiveAndEnabled() && r->worldBounds(boxes_[k]);
+      hasBox_[k] = r->isActiveAndEnabled() && r->worldBounds(*g.places[k], boxes_[k]);
       if (!hasBox_[k]) continue;
       if (!any) {
         lo = boxes_[k].min(), hi = boxes_[k].max();

@@ -81,6 +81,9 @@ class Render final : public System {
     std::vector<Group> groups;
     std::vector<Renderer*> members;  // by group
     std::vector<std::uint32_t> slots;  // per member: its index in renderers_
+    // Per member: its transform, which lives as long as the member does. Reaching it
+    // through the renderer's object would cost the pass one more miss a renderer.
+    std::vector<const Transform*> places;
   };
 
   void refreshTracked();

@@ -35,10 +35,11 @@ bool Renderer::isVisible() const {
   return Render::of(world()).visibleNow(const_cast<Renderer&>(*this));
 }
 
-bool Renderer::worldBounds(Bounds& out) const {
+bool Renderer::worldBounds(Bounds& out) const { return worldBounds(transform(), out); }
+
+bool Renderer::worldBounds(const Transform& t, Bounds& out) const {
   Bounds local;
   if (!localBounds(local)) return false;
-  const Transform& t = transform();
   if (t.changeStamp() != stampCache_ || local.center != localCache_.center || local.extents != localCache_.extents) {
     worldCache_ = transformBounds(local, t.position(), t.rotation(), t.lossyScale());
     localCache_ = local;

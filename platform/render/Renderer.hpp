@@ -61,6 +61,8 @@ class Renderer : public Behaviour {
 
  private:
   friend class Render;
+  // worldBounds, given the renderer's own transform.
+  bool worldBounds(const Transform& t, Bounds& out) const;
   MaterialRef shared_;
   MaterialRef instance_;
   MaterialRef instanceOf_;  // the shared material the instance was copied from

@@ -188,6 +188,23 @@ TEST(Enemy2, StandingOnItsTargetKeepsItsHeadingWithoutNaN) {
   EXPECT_TRUE(isFinite(e.transform().position()));
 }
 
+TEST(Enemy2, ABodyDestroyedUnderALivingAnimalIsLetAloneAndSoIsWhatTakesItsPlace) {
+  // The step keeps its body between frames: once the body is gone it must touch neither
+  // it nor a body made afterwards, which may sit where the old one was.
+  HuntLevel level({.tune = [](Enemy2& e, int) { e.anims = {"idle"}; }});
+  level.seconds(5.5);  // past the start delay: an idle animal holds its body kinematic
+  Enemy2& e = *level.animal(0);
+  Rigidbody* old = e.getComponent<Rigidbody>();
+  ASSERT_TRUE(old && old->isKinematic());
+  level.world.destroyImmediate(old);
+  std::vector<Rigidbody*> fresh;
+  for (int i = 0; i < 8; ++i) fresh.push_back(level.world.createObject("Crate")->addComponent<Rigidbody>());
+  const float think = e.timethink;
+  level.seconds(0.5);
+  EXPECT_NE(e.timethink, think) << "the animal went on thinking";
+  for (const Rigidbody* b : fresh) EXPECT_FALSE(b->isKinematic());
+}
+
 TEST(Enemy2, AnEmptyClipListKeepsTheCurrentClipAndWarnsOnce) {
   HuntLevel level({.tune = [](Enemy2& e, int) { e.anims.clear(); }});
   level.frame();

@@ -193,6 +193,43 @@ TEST_F(ModelCurveTest, MissingChildWarnsOnceForAllItsCurvesAndTheOtherCurvesStil
   EXPECT_TRUE(anim->isPlaying("trot"));
 }
 
+TEST_F(ModelCurveTest, APartDestroyedWhileItsClipPlaysIsNoLongerWrittenAndTheOthersStillAre) {
+  // The player writes its parts through pointers it keeps between frames: a part destroyed
+  // under it (by either way of destroying), and whatever is made in its place afterwards,
+  // must never be written through one.
+  for (bool immediate : {false, true}) {
+    SCOPED_TRACE(immediate ? "destroyImmediate" : "destroy");
+    GameObject* tail = world.createObject("Tail", &model->transform());
+    AnimationClip walk("walk", 1.f, WrapMode::Loop);
+    walk.addCurve(curve("LegFL", "localEulerAngles.x", {{0.f, 0.f}, {1.f, 64.f}}));
+    walk.addCurve(curve("Neck/Head", "localPosition.y", {{0.f, 0.f}, {1.f, 1.f}}));
+    walk.addCurve(curve("Tail", "localPosition.z", {{0.f, 0.f}, {1.f, 1.f}}));
+    walk.addCurve(curve("Tail", "localEulerAngles.y", {{0.f, 0.f}, {1.f, 64.f}}));
+    anim->addClip(walk);
+    anim->play("walk");
+    frames(8);
+    ASSERT_GT(tail->transform().localPosition().z, 0.f);
+    if (immediate)
+      world.destroyImmediate(tail);
+    else
+      world.destroy(tail);
+    frames(1);
+    // Objects of the same size made now may take the destroyed part's memory.
+    std::vector<Transform*> strangers;
+    for (int i = 0; i < 8; ++i) strangers.push_back(&world.createObject("Stranger")->transform());
+    for (Transform* t : strangers) t->setLocalPosition({0.f, 0.f, -5.f});
+    const float legBefore = leg->localEulerAngles().x, headBefore = head->localPosition().y;
+    frames(8);
+    for (Transform* t : strangers) {
+      EXPECT_EQ(t->localPosition(), Vec3(0.f, 0.f, -5.f));
+      EXPECT_EQ(t->localRotation(), Quat());
+    }
+    EXPECT_GT(leg->localEulerAngles().x, legBefore + 5.f);
+    EXPECT_GT(head->localPosition().y, headBefore + 0.1f);
+    for (Transform* t : strangers) world.destroyImmediate(&t->gameObject());
+  }
+}
+
 TEST_F(ModelCurveTest, CrossFadeWeighsTheClipsThatDriveTheSameRotation) {
   // Walk holds the neck up (-20) and swings the leg; graze lowers the neck (60) and leaves
   // the leg alone, so the leg keeps walk's value while walk fades out, then stays.

@@ -120,6 +120,22 @@ TEST_F(VisibilityTest, EachWayOfNoLongerBeingSeenEndsVisibilityAndUndoingItResto
        [](GameObject* t, Camera*) { t->transform().setPosition({0.f, 0.f, 10.f}); }},
       {"mesh taken away", [](GameObject* t, Camera*) { t->getComponent<MeshFilter>()->mesh = nullptr; },
        [](GameObject* t, Camera*) { t->getComponent<MeshFilter>()->mesh = Mesh::primitiveMesh(PrimitiveType::Sphere); }},
+      // A renderer keeps its filter's mesh between frames; each way the mesh behind it can
+      // change must reach the box it is culled by.
+      {"filter destroyed", [](GameObject* t, Camera*) { t->world().destroy(t->getComponent<MeshFilter>()); },
+       [](GameObject* t, Camera*) { t->addComponent<MeshFilter>()->mesh = Mesh::primitiveMesh(PrimitiveType::Cube); }},
+      {"the mesh's own vertices moved away, then back",
+       [](GameObject* t, Camera*) {
+         auto mesh = std::make_shared<Mesh>();
+         mesh->setVertices({{-1.f, 0.f, 0.f}, {1.f, 0.f, 0.f}, {0.f, 1.f, 0.f}});
+         mesh->setIndices({0, 1, 2});
+         t->getComponent<MeshFilter>()->mesh = mesh;
+         t->world().step(0.0);  // seen with this mesh first
+         mesh->setVertices({{-1.f, 0.f, 5000.f}, {1.f, 0.f, 5000.f}, {0.f, 1.f, 5000.f}});
+       },
+       [](GameObject* t, Camera*) {
+         t->getComponent<MeshFilter>()->mesh->setVertices({{-1.f, 0.f, 0.f}, {1.f, 0.f, 0.f}, {0.f, 1.f, 0.f}});
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
