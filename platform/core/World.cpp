@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/core/Content.hpp"
+#include "platform/core/Growth.hpp"
 #include "platform/core/Log.hpp"
 
 // Under the address sanitizer a freed slot is marked unusable until it is handed out again,
@@ -46,6 +47,9 @@ constexpr std::uint32_t hookOf(UpdateList list) {
 // A fixed step is owed when the accumulator reaches it, give or take float noise: 0.02 s
 // added up in floats must not lose a step every few hundred frames.
 constexpr double kFixedEpsilon = 1e-7;
+
+// Entries of the start queue whose room is kept from one frame to the next.
+constexpr std::size_t kKeptStartQueue = 1024;
 
 }  // namespace
 
@@ -166,8 +170,11 @@ World::TypeState& World::typeState(const TypeInfo& type) {
   if (!slot) {
     slot = std::make_unique<TypeState>();
     slot->type = &type;
+    // Slots follow one another at the type's own size, which is a multiple of its alignment
+    // (a chunk itself is aligned to at least what operator new gives): rounding every slot
+    // up to 16 bytes would cost a type of 8-byte alignment up to 8 bytes an instance.
     slot->pool.align = std::max<std::size_t>(type.align, alignof(std::max_align_t));
-    slot->pool.stride = (type.size + slot->pool.align - 1) / slot->pool.align * slot->pool.align;
+    slot->pool.stride = type.size;
     typeOrder_.push_back(slot.get());
   }
   return *slot;
@@ -182,6 +189,7 @@ Component* World::newComponent(GameObject& object, const TypeInfo& type) {
   c->type_ = &type;
   static std::uint64_t serial = 0;
   c->instanceSlot_ = static_cast<std::uint32_t>(ts.instances.size());
+  detail::reserveOneMore(ts.instances);
   ts.instances.push_back({c, ++serial});
   ++componentCount_;
   return c;
@@ -190,6 +198,7 @@ Component* World::newComponent(GameObject& object, const TypeInfo& type) {
 void World::freeComponent(Component* c) {
   TypeState& ts = *types_[c->type().index];
   if (c->type().hooks & kHookVisibility) ++hierarchyVersion_;
+  if (c->type().isBehaviour) scheduler_.forget(static_cast<Behaviour&>(*c));
   if (c->instanceSlot_ != kNoSlot) {
     ts.instances[c->instanceSlot_].component = nullptr;
     ++ts.instanceHoles;
@@ -689,6 +698,9 @@ void World::runStarts() {
     if (b->isActiveAndEnabled() && b->enabledCalled_) addToLists(*b);
   }
   startQueue_.clear();
+  // A scene's build queues every behaviour of it at once; the queue then holds a handful a
+  // frame. Keeping the build's capacity would keep a scene-sized buffer for nothing.
+  if (startQueue_.capacity() > kKeptStartQueue) std::vector<Ref<Behaviour>>().swap(startQueue_);
 }
 
 void World::runList(UpdateList list) {
