@@ -55,9 +55,12 @@ constexpr std::size_t kKeptStartQueue = 1024;
 
 // Components of one type live in chunks of equal slots, so that an update pass over a type
 // walks memory that sits together, and creating or destroying one never moves the others.
+// A type's first chunks are small and each is twice the last, up to a full one: most types
+// of a scene have a handful of instances, and a full chunk each would hold tens of KB for
+// them.
 struct World::Pool {
   std::size_t stride = 0, align = 0;
-  static constexpr std::size_t kPerChunk = 256;
+  static constexpr std::size_t kFirstChunk = 8, kPerChunk = 256;
   struct ChunkDeleter {
     std::size_t align;
     std::size_t bytes;
@@ -67,7 +70,7 @@ struct World::Pool {
     }
   };
   std::vector<std::unique_ptr<std::byte[], ChunkDeleter>> chunks;
-  std::size_t usedInLast = kPerChunk;
+  std::size_t usedInLast = 0, lastChunk = 0;  // slots used in the last chunk, and its size
   std::vector<void*> freeSlots;
 
   void* allocate() {
@@ -77,9 +80,10 @@ struct World::Pool {
       SV_UNPOISON(p, stride);
       return p;
     }
-    if (usedInLast == kPerChunk) {
-      auto* mem = static_cast<std::byte*>(::operator new[](stride* kPerChunk, std::align_val_t(align)));
-      chunks.emplace_back(mem, ChunkDeleter{align, stride * kPerChunk});
+    if (usedInLast == lastChunk) {
+      lastChunk = lastChunk == 0 ? kFirstChunk : std::min(lastChunk * 2, kPerChunk);
+      auto* mem = static_cast<std::byte*>(::operator new[](stride* lastChunk, std::align_val_t(align)));
+      chunks.emplace_back(mem, ChunkDeleter{align, stride * lastChunk});
       usedInLast = 0;
     }
     return chunks.back().get() + stride * usedInLast++;
