@@ -23,6 +23,7 @@ class OddSlot : public Component {
   SV_COMPONENT(OddSlot, Component)
  public:
   std::uint64_t mark[3] = {};
+  std::uint64_t filler[(sizeof(Component) + sizeof(mark)) % 16 == 0 ? 1 : 2] = {};
   static void describe(Describe<OddSlot>&) {}
 };
 static_assert(sizeof(OddSlot) % 16 != 0, "the odd slot is meant to fall between 16-byte places");
