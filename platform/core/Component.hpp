@@ -139,7 +139,10 @@ class Behaviour : public Component {
   // so that the question, asked all over every frame, reads no other memory.
   bool activeAndEnabled_ = false;
   std::uint32_t listSlot_[static_cast<int>(UpdateList::Count)] = {~0u, ~0u, ~0u, ~0u};
-  std::vector<std::uint32_t> tasks_;  // scheduler slots of this behaviour's routines and calls
+  // The first of this behaviour's routines and delayed calls in the scheduler (0: none); the
+  // scheduler links the rest through its own entries, so a behaviour without any (most of
+  // them) carries no list and no allocation.
+  std::uint32_t firstTask_ = 0;
 };
 
 }  // namespace sv

@@ -3,6 +3,8 @@
 #include <cassert>
 #include <vector>
 
+#include "platform/core/Growth.hpp"
+
 namespace sv {
 namespace {
 
@@ -28,6 +30,7 @@ Object::Object() {
     t.freeHead = t.slots[slot].nextFree;
   } else {
     slot = static_cast<std::uint32_t>(t.slots.size());
+    detail::reserveOneMore(t.slots);
     t.slots.emplace_back();
     detail::objectTable = {t.slots.data(), static_cast<std::uint32_t>(t.slots.size())};
   }

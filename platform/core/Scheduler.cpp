@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/GameObject.hpp"
+#include "platform/core/Growth.hpp"
 #include "platform/core/Log.hpp"
 
 namespace sv {
@@ -21,6 +22,7 @@ std::uint32_t Scheduler::allocate(Behaviour& owner, Name name, bool isInvoke) {
     freeHead_ = tasks_[slot].nextFree;
   } else {
     slot = static_cast<std::uint32_t>(tasks_.size());
+    detail::reserveOneMore(tasks_);
     tasks_.emplace_back();
   }
   Task& t = tasks_[slot];
@@ -31,9 +33,81 @@ std::uint32_t Scheduler::allocate(Behaviour& owner, Name name, bool isInvoke) {
   t.stopRequested = false;
   t.isInvoke = isInvoke;
   t.repeat = -1.0;
-  owner.tasks_.push_back(slot);
+  link(owner, slot);
   ++live_;
   return slot;
+}
+
+// Appends at the ring's end (before its first entry).
+void Scheduler::link(Behaviour& owner, std::uint32_t slot) {
+  Task& t = tasks_[slot];
+  t.linked = true;
+  if (owner.firstTask_ == 0) {
+    owner.firstTask_ = t.ownerNext = t.ownerPrev = slot;
+    return;
+  }
+  Task& first = tasks_[owner.firstTask_];
+  t.ownerNext = owner.firstTask_;
+  t.ownerPrev = first.ownerPrev;
+  tasks_[first.ownerPrev].ownerNext = slot;
+  first.ownerPrev = slot;
+}
+
+// Takes the entry out of the ring, its neighbours closing up.
+void Scheduler::unlink(Behaviour& owner, std::uint32_t slot) {
+  Task& t = tasks_[slot];
+  t.linked = false;
+  if (t.ownerNext == slot) {
+    owner.firstTask_ = 0;
+    return;
+  }
+  tasks_[t.ownerPrev].ownerNext = t.ownerNext;
+  tasks_[t.ownerNext].ownerPrev = t.ownerPrev;
+  if (owner.firstTask_ == slot) owner.firstTask_ = t.ownerNext;
+}
+
+// Removes the entry as a list that moves its last entry into the gap does, so that every
+// walk over the owner's tasks (stopAll ends them in that order) sees the same order.
+void Scheduler::detach(Behaviour& owner, std::uint32_t slot) {
+  const std::uint32_t last = tasks_[owner.firstTask_].ownerPrev;
+  const std::uint32_t after = tasks_[slot].ownerNext;
+  const bool wasFirst = owner.firstTask_ == slot;
+  unlink(owner, slot);
+  if (slot == last || after == last) return;  // the last entry is where it belongs already
+  unlink(owner, last);
+  // Into the gap: before the entry that followed the removed one.
+  Task& moved = tasks_[last];
+  Task& next = tasks_[after];
+  moved.linked = true;
+  moved.ownerNext = after;
+  moved.ownerPrev = next.ownerPrev;
+  tasks_[next.ownerPrev].ownerNext = last;
+  next.ownerPrev = last;
+  if (wasFirst) owner.firstTask_ = last;
+}
+
+void Scheduler::ownerTasks(const Behaviour& owner, std::vector<std::uint32_t>& out) const {
+  out.clear();
+  for (std::uint32_t s = owner.firstTask_; s != 0;) {
+    out.push_back(s);
+    s = tasks_[s].ownerNext;
+    if (s == owner.firstTask_) break;
+  }
+}
+
+void Scheduler::forget(Behaviour& owner) {
+  while (owner.firstTask_ != 0) {
+    const std::uint32_t s = owner.firstTask_;
+    Task& t = tasks_[s];
+    if (!t.running) {
+      release(s);  // takes it out of the list
+      continue;
+    }
+    // Released when it next suspends, as a routine stopped while it runs always is.
+    unlink(owner, s);
+    t.owner = nullptr;
+    t.stopRequested = true;
+  }
 }
 
 void Scheduler::release(std::uint32_t slot) {
@@ -46,11 +120,7 @@ void Scheduler::release(std::uint32_t slot) {
   for (auto h : t.stack) h.destroy();
   t.stack.clear();
   t.until = nullptr;
-  auto& own = t.owner->tasks_;
-  if (auto it = std::find(own.begin(), own.end(), slot); it != own.end()) {
-    *it = own.back();
-    own.pop_back();
-  }
+  if (t.linked) detach(*t.owner, slot);
   t.owner = nullptr;
   t.alive = false;
   ++t.generation;
@@ -89,7 +159,9 @@ void Scheduler::stop(TaskId id) {
 }
 
 void Scheduler::stopAll(Behaviour& owner, bool routines, bool invokes, Name name) {
-  std::vector<std::uint32_t> slots = owner.tasks_;  // release edits the owner's list
+  if (owner.firstTask_ == 0) return;
+  std::vector<std::uint32_t> slots;  // release edits the owner's list
+  ownerTasks(owner, slots);
   for (std::uint32_t s : slots) {
     Task& t = tasks_[s];
     if ((t.isInvoke ? invokes : routines) && (name.empty() || t.name == name)) release(s);
@@ -97,9 +169,11 @@ void Scheduler::stopAll(Behaviour& owner, bool routines, bool invokes, Name name
 }
 
 bool Scheduler::has(const Behaviour& owner, Name name, bool routines, bool invokes) const {
-  for (std::uint32_t s : owner.tasks_) {
+  for (std::uint32_t s = owner.firstTask_; s != 0;) {
     const Task& t = tasks_[s];
     if (t.alive && !t.stopRequested && (t.isInvoke ? invokes : routines) && (name.empty() || t.name == name)) return true;
+    s = t.ownerNext;
+    if (s == owner.firstTask_) break;
   }
   return false;
 }

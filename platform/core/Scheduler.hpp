@@ -34,6 +34,10 @@ class Scheduler {
   // Resumes everything due at these clocks.
   void run(double scaledNow, double unscaledNow);
   std::size_t taskCount() const { return live_; }
+  // The owner's memory is about to go: tasks still listed under it (a routine that was
+  // running when it was stopped finishes later) forget it, so that finishing one does not
+  // touch whatever is made in that memory next.
+  void forget(Behaviour& owner);
 
  private:
   struct Task {
@@ -44,10 +48,14 @@ class Scheduler {
     bool running = false;
     bool stopRequested = false;
     bool isInvoke = false;
+    bool linked = false;  // in its owner's list
     double repeat = -1.0;
     std::vector<Routine::Handle> stack;  // innermost awaited routine last
     std::function<bool()> until;
     std::uint32_t nextFree = 0;
+    // The owner's tasks form a ring through these, from Behaviour::firstTask_, in the order
+    // a list that appends and removes by moving its last entry into the gap would hold them.
+    std::uint32_t ownerNext = 0, ownerPrev = 0;
   };
   struct Timer {
     double due;
@@ -64,6 +72,11 @@ class Scheduler {
 
   std::uint32_t allocate(Behaviour& owner, Name name, bool isInvoke);
   void release(std::uint32_t slot);
+  void link(Behaviour& owner, std::uint32_t slot);
+  void unlink(Behaviour& owner, std::uint32_t slot);
+  void detach(Behaviour& owner, std::uint32_t slot);
+  // The owner's task slots in list order.
+  void ownerTasks(const Behaviour& owner, std::vector<std::uint32_t>& out) const;
   void resume(std::uint32_t slot);
   void schedule(std::uint32_t slot, WaitRequest::Kind kind, WaitRequest& wait);
   void pushTimer(bool scaled, double due, std::uint32_t slot);

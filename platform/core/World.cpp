@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/core/Content.hpp"
+#include "platform/core/Growth.hpp"
 #include "platform/core/Log.hpp"
 
 // Under the address sanitizer a freed slot is marked unusable until it is handed out again,
@@ -47,13 +48,19 @@ constexpr std::uint32_t hookOf(UpdateList list) {
 // added up in floats must not lose a step every few hundred frames.
 constexpr double kFixedEpsilon = 1e-7;
 
+// Entries of the start queue whose room is kept from one frame to the next.
+constexpr std::size_t kKeptStartQueue = 1024;
+
 }  // namespace
 
 // Components of one type live in chunks of equal slots, so that an update pass over a type
 // walks memory that sits together, and creating or destroying one never moves the others.
+// A type's first chunks are small and each is twice the last, up to a full one: most types
+// of a scene have a handful of instances, and a full chunk each would hold tens of KB for
+// them.
 struct World::Pool {
   std::size_t stride = 0, align = 0;
-  static constexpr std::size_t kPerChunk = 256;
+  static constexpr std::size_t kFirstChunk = 8, kPerChunk = 256;
   struct ChunkDeleter {
     std::size_t align;
     std::size_t bytes;
@@ -63,7 +70,7 @@ struct World::Pool {
     }
   };
   std::vector<std::unique_ptr<std::byte[], ChunkDeleter>> chunks;
-  std::size_t usedInLast = kPerChunk;
+  std::size_t usedInLast = 0, lastChunk = 0;  // slots used in the last chunk, and its size
   std::vector<void*> freeSlots;
 
   void* allocate() {
@@ -73,9 +80,10 @@ struct World::Pool {
       SV_UNPOISON(p, stride);
       return p;
     }
-    if (usedInLast == kPerChunk) {
-      auto* mem = static_cast<std::byte*>(::operator new[](stride* kPerChunk, std::align_val_t(align)));
-      chunks.emplace_back(mem, ChunkDeleter{align, stride * kPerChunk});
+    if (usedInLast == lastChunk) {
+      lastChunk = lastChunk == 0 ? kFirstChunk : std::min(lastChunk * 2, kPerChunk);
+      auto* mem = static_cast<std::byte*>(::operator new[](stride* lastChunk, std::align_val_t(align)));
+      chunks.emplace_back(mem, ChunkDeleter{align, stride * lastChunk});
       usedInLast = 0;
     }
     return chunks.back().get() + stride * usedInLast++;
@@ -166,8 +174,11 @@ World::TypeState& World::typeState(const TypeInfo& type) {
   if (!slot) {
     slot = std::make_unique<TypeState>();
     slot->type = &type;
+    // Slots follow one another at the type's own size, which is a multiple of its alignment
+    // (a chunk itself is aligned to at least what operator new gives): rounding every slot
+    // up to 16 bytes would cost a type of 8-byte alignment up to 8 bytes an instance.
     slot->pool.align = std::max<std::size_t>(type.align, alignof(std::max_align_t));
-    slot->pool.stride = (type.size + slot->pool.align - 1) / slot->pool.align * slot->pool.align;
+    slot->pool.stride = type.size;
     typeOrder_.push_back(slot.get());
   }
   return *slot;
@@ -182,6 +193,7 @@ Component* World::newComponent(GameObject& object, const TypeInfo& type) {
   c->type_ = &type;
   static std::uint64_t serial = 0;
   c->instanceSlot_ = static_cast<std::uint32_t>(ts.instances.size());
+  detail::reserveOneMore(ts.instances);
   ts.instances.push_back({c, ++serial});
   ++componentCount_;
   return c;
@@ -190,6 +202,7 @@ Component* World::newComponent(GameObject& object, const TypeInfo& type) {
 void World::freeComponent(Component* c) {
   TypeState& ts = *types_[c->type().index];
   if (c->type().hooks & kHookVisibility) ++hierarchyVersion_;
+  if (c->type().isBehaviour) scheduler_.forget(static_cast<Behaviour&>(*c));
   if (c->instanceSlot_ != kNoSlot) {
     ts.instances[c->instanceSlot_].component = nullptr;
     ++ts.instanceHoles;
@@ -689,6 +702,9 @@ void World::runStarts() {
     if (b->isActiveAndEnabled() && b->enabledCalled_) addToLists(*b);
   }
   startQueue_.clear();
+  // A scene's build queues every behaviour of it at once; the queue then holds a handful a
+  // frame. Keeping the build's capacity would keep a scene-sized buffer for nothing.
+  if (startQueue_.capacity() > kKeptStartQueue) std::vector<Ref<Behaviour>>().swap(startQueue_);
 }
 
 void World::runList(UpdateList list) {

@@ -11,6 +11,25 @@ namespace {
 
 using Journal = std::vector<std::string>;
 
+// Components whose slots must keep their alignment and their bytes to themselves: one of a
+// wide alignment, one of a size that is no multiple of 16.
+class WideSlot : public Component {
+  SV_COMPONENT(WideSlot, Component)
+ public:
+  alignas(64) std::uint64_t mark[3] = {};
+  static void describe(Describe<WideSlot>&) {}
+};
+class OddSlot : public Component {
+  SV_COMPONENT(OddSlot, Component)
+ public:
+  std::uint64_t mark[3] = {};
+  std::uint64_t filler[(sizeof(Component) + sizeof(mark)) % 16 == 0 ? 1 : 2] = {};
+  static void describe(Describe<OddSlot>&) {}
+};
+static_assert(sizeof(OddSlot) % 16 != 0, "the odd slot is meant to fall between 16-byte places");
+SV_REGISTER_COMPONENT(WideSlot)
+SV_REGISTER_COMPONENT(OddSlot)
+
 class Lifecycle : public ::testing::Test {
  protected:
   void SetUp() override { Probe::journal().clear(); }
@@ -154,6 +173,39 @@ TEST_F(Lifecycle, MessagesCheckTheirArgumentAndUnknownNamesReachNobody) {
   ASSERT_EQ(log.lines().size(), 1u);
   EXPECT_NE(log.lines()[0].text.find("takes string, was sent int"), std::string::npos);
   EXPECT_FALSE(world.sendMessage(*o, "NoSuchMessage"));
+}
+
+// Hundreds of components of a type, made, partly destroyed and made again: each sits at its
+// type's alignment, keeps what was written into it while the others are made around it, and
+// finding them by type lists exactly the live ones in the order they were made.
+TEST_F(Lifecycle, ComponentsOfATypeKeepTheirAlignmentAndTheirOwnBytesAcrossManyMadeAndDestroyed) {
+  auto check = [&](auto* tag, std::vector<GameObject*>& objects) {
+    using T = std::remove_pointer_t<decltype(tag)>;
+    std::vector<T*> made;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+      auto* c = objects[i]->addComponent<T>();
+      ASSERT_EQ(reinterpret_cast<std::uintptr_t>(c) % alignof(T), 0u) << i;
+      for (auto& m : c->mark) m = 0x5eed0000u + i;
+      made.push_back(c);
+    }
+    for (std::size_t i = 0; i < objects.size(); i += 3) world.destroyImmediate(made[i]);
+    for (std::size_t i = 0; i < objects.size(); i += 3) {
+      made[i] = objects[i]->addComponent<T>();
+      ASSERT_EQ(reinterpret_cast<std::uintptr_t>(made[i]) % alignof(T), 0u) << i;
+      for (auto& m : made[i]->mark) m = 0xa9a10000u + i;
+    }
+    for (std::size_t i = 0; i < objects.size(); ++i)
+      for (auto m : made[i]->mark) ASSERT_EQ(m, (i % 3 ? 0x5eed0000u : 0xa9a10000u) + i) << i;
+    std::vector<T*> expected;
+    for (std::size_t i = 0; i < objects.size(); ++i)
+      if (i % 3) expected.push_back(made[i]);
+    for (std::size_t i = 0; i < objects.size(); i += 3) expected.push_back(made[i]);
+    EXPECT_EQ(world.findObjectsOfType<T>(), expected);
+  };
+  std::vector<GameObject*> objects;
+  for (int i = 0; i < 700; ++i) objects.push_back(world.createObject("o" + std::to_string(i)));
+  check(static_cast<WideSlot*>(nullptr), objects);
+  check(static_cast<OddSlot*>(nullptr), objects);
 }
 
 TEST_F(Lifecycle, TemplatesInstantiateAtAPlacementUnderAParent) {

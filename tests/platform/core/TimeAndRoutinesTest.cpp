@@ -161,6 +161,114 @@ TEST_F(TimeAndRoutines, AStoppedRoutineReleasesWhatItsParametersHoldOnce) {
   EXPECT_EQ(held.use_count(), 1) << "a routine stopped while it waited";
 }
 
+// Routines and delayed calls of several behaviours, started and stopped in a long mixed
+// order (by id, by name, all at once): after every step each task the test knows of reads
+// running exactly when a plain model says so, each behaviour answers for its own calls only,
+// and the scheduler holds what the model holds.
+TEST_F(TimeAndRoutines, TasksOfSeveralBehavioursStayTheirOwnThroughMixedStarts) {
+  Probe* probes[3] = {probe, object->addComponent<Probe>(), world.createObject("q")->addComponent<Probe>()};
+  struct Task {
+    int owner;
+    std::string name;
+    bool invoke;
+    TaskId id;  // 0 for delayed calls (invoke hands out no id)
+    bool live;
+  };
+  std::vector<Task> model;
+  auto stopWhere = [&](int owner, bool invoke, const std::string& name) {
+    for (Task& t : model)
+      if (t.owner == owner && t.invoke == invoke && (name.empty() || t.name == name)) t.live = false;
+  };
+  Random pick(5);
+  for (int step = 0; step < 400; ++step) {
+    const int owner = pick.range(0, 3);
+    Probe& p = *probes[owner];
+    switch (pick.range(0, 8)) {
+      case 0:
+      case 1: model.push_back({owner, "Count", false, p.startCoroutine("Count", 100000), true}); break;
+      case 2: model.push_back({owner, "Wait", false, p.startCoroutine("Wait", 1e6f), true}); break;
+      case 3: {
+        const std::string name = pick.range(0, 2) ? "Ping" : "Say";
+        p.invoke(name, 1e6);
+        model.push_back({owner, name, true, 0, true});
+        break;
+      }
+      case 4: {
+        std::vector<Task*> live;
+        for (Task& t : model)
+          if (t.live && !t.invoke) live.push_back(&t);
+        if (live.empty()) break;
+        Task& t = *live[static_cast<std::size_t>(pick.range(0, static_cast<int>(live.size())))];
+        probes[t.owner]->stopCoroutine(t.id);
+        t.live = false;
+        break;
+      }
+      case 5: {
+        const std::string name = pick.range(0, 2) ? "Count" : "Wait";
+        p.stopCoroutine(name);
+        stopWhere(owner, false, name);
+        break;
+      }
+      case 6: {
+        const std::string name = pick.range(0, 2) ? "Ping" : "Say";
+        p.cancelInvoke(name);
+        stopWhere(owner, true, name);
+        break;
+      }
+      case 7:
+        if (pick.range(0, 4) == 0) {
+          p.stopAllCoroutines();
+          stopWhere(owner, false, "");
+        } else {
+          world.step(1.0 / 60.0);
+        }
+        break;
+    }
+    std::size_t live = 0;
+    for (const Task& t : model) {
+      live += t.live ? 1 : 0;
+      if (!t.invoke) {
+        ASSERT_EQ(world.scheduler().isRunning(t.id), t.live) << "step " << step << " " << t.name;
+      }
+    }
+    ASSERT_EQ(world.scheduler().taskCount(), live) << "step " << step;
+    for (int o = 0; o < 3; ++o)
+      for (const char* name : {"Ping", "Say"}) {
+        bool expected = false;
+        for (const Task& t : model) expected |= t.live && t.invoke && t.owner == o && t.name == name;
+        ASSERT_EQ(probes[o]->isInvoking(name), expected) << "step " << step << " owner " << o << " " << name;
+      }
+  }
+}
+
+// A routine that destroys its own object at once goes on to its next wait in the freed
+// behaviour's memory, and the next behaviour of the type is made in that same memory. The
+// routine's end, a frame later, must leave the newcomer's routines alone.
+TEST_F(TimeAndRoutines, ARoutineThatDestroysItsOwnObjectLeavesTheNextTenantsRoutinesAlone) {
+  GameObject* doomed = world.createObject("doomed");
+  auto* first = doomed->addComponent<Quiet>();
+  first->startCoroutine([](World& w, GameObject* self) -> Routine {
+    w.destroyImmediate(self);
+    co_await wait::nextFrame();
+  }(world, doomed));
+  auto* next = world.createObject("next")->addComponent<Quiet>();
+  ASSERT_EQ(static_cast<void*>(next), static_cast<void*>(first)) << "the freed memory is handed out again";
+  const TaskId a = next->startCoroutine([]() -> Routine {
+    for (;;) co_await wait::nextFrame();
+  }());
+  const TaskId b = next->startCoroutine([]() -> Routine {
+    for (;;) co_await wait::nextFrame();
+  }());
+  frames(2);  // the first routine ends here
+  EXPECT_TRUE(world.scheduler().isRunning(a));
+  EXPECT_TRUE(world.scheduler().isRunning(b));
+  EXPECT_EQ(world.scheduler().taskCount(), 2u);
+  next->stopAllCoroutines();
+  EXPECT_FALSE(world.scheduler().isRunning(a));
+  EXPECT_FALSE(world.scheduler().isRunning(b));
+  EXPECT_EQ(world.scheduler().taskCount(), 0u);
+}
+
 TEST_F(TimeAndRoutines, SameSeedGivesTheSameNumbers) {
   World a, b;
   a.random().setSeed(42);
