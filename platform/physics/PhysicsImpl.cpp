@@ -349,7 +349,10 @@ void Physics::Impl::addBody(Rigidbody& rb) {
 
 void Physics::Impl::removeBody(Rigidbody& rb) {
   auto& s = *rb.state_;
-  dynamics.removeRigidBody(s.body.get());
+  if (s.parked)
+    dynamics.btCollisionWorld::removeCollisionObject(s.body.get());  // see unpark
+  else
+    dynamics.removeRigidBody(s.body.get());
   if (s.parked) {
     // Whoever puts it back (rebuildBody) sets its flags afresh.
     s.parked = false;
@@ -712,7 +715,9 @@ void Physics::Impl::unpark(Rigidbody& first) {
     btRigidBody* b = s.body.get();
     btVector3 lo, hi;
     broadphase.getAabb(b->getBroadphaseHandle(), lo, hi);
-    dynamics.removeRigidBody(b);
+    // Static for Bullet, it is in none of its lists of moving bodies: taking it out of the
+    // world alone spares a search through all of them.
+    dynamics.btCollisionWorld::removeCollisionObject(b);
     s.parked = false;
     --parkedCount;
     int flags = b->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
