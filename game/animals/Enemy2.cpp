@@ -144,7 +144,7 @@ void Enemy2::awake() {
   myTransform = &transform();
   me_ = &transform();
   rb = getComponent<Rigidbody>();
-  playerTagName_ = Name(playerTag);
+  playerTagName_ = Name(kPlayerTag);
 }
 
 void Enemy2::start() { startCoroutine(Begin()); }

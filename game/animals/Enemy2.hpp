@@ -201,7 +201,7 @@ class Enemy2 : public Behaviour {
   Name currentName_;
   Ref<Transform> myTransform;
   float delay = 5.f;  // seconds of scaled time before idle phases become kinematic
-  std::string playerTag = "PlayerFPS";
+  static constexpr std::string_view kPlayerTag = "PlayerFPS";
   Name playerTagName_;
   // The body's radius before death enlarged it; below 0 while the body is not enlarged.
   // Respawn puts this back rather than dividing, so an animal collected alive (never
