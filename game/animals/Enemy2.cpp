@@ -144,7 +144,7 @@ void Enemy2::awake() {
   myTransform = &transform();
   me_ = &transform();
   rb = getComponent<Rigidbody>();
-  playerTagName_ = Name(playerTag);
+  playerTagName_ = Name(kPlayerTag);
 }
 
 void Enemy2::start() { startCoroutine(Begin()); }
@@ -183,7 +183,7 @@ Animation* Enemy2::findAnimation() const {
   return found;
 }
 
-void Enemy2::setCurrent(const std::string& clip) {
+void Enemy2::setCurrent(std::string_view clip) {
   currentAnimation = clip;
   currentName_ = Name(clip);
   // The order of the tests decides a clip that has two roles: idle, then walk, then run.

@@ -6,6 +6,7 @@
 // into it collects it: reward, kill count, hidden, and back later far from the player.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/animals/Animal.hpp"
@@ -13,6 +14,7 @@
 #include "platform/core/Component.hpp"
 #include "platform/core/Name.hpp"
 #include "platform/core/Object.hpp"
+#include "platform/core/SharedList.hpp"
 #include "platform/math/Vector.hpp"
 
 namespace sv {
@@ -28,7 +30,39 @@ class Describe;
 
 namespace sv {
 class System;
-}
+
+namespace game {
+// A clip's name as the engine's interned Name: four bytes in every animal instead of a
+// string of its own. It loads, saves and compares as its text.
+class ClipName {
+ public:
+  ClipName() = default;
+  ClipName(std::string_view text) : name_(text) {}
+  ClipName(const std::string& text) : name_(text) {}
+  ClipName(const char* text) : name_(std::string_view(text)) {}
+  std::string_view str() const { return name_.str(); }
+  operator std::string_view() const { return str(); }
+  Name name() const { return name_; }
+  bool empty() const { return name_.empty(); }
+  friend bool operator==(const ClipName& a, std::string_view b) { return a.str() == b; }
+  friend bool operator==(const ClipName& a, const ClipName& b) { return a.name_ == b.name_; }
+
+ private:
+  Name name_;
+};
+}  // namespace game
+
+template <>
+struct FieldTraits<game::ClipName> {
+  static constexpr const char* kind = "string";
+  static void read(const game::ClipName& v, Json& out) { out = std::string(v.str()); }
+  static bool write(game::ClipName& v, const Json& in, FieldContext&, std::string& why) {
+    if (!in.is_string()) return why = "a string", false;
+    v = game::ClipName(in.get<std::string>());
+    return true;
+  }
+};
+}  // namespace sv
 
 namespace sv::game {
 
@@ -97,10 +131,11 @@ class Enemy2 : public Behaviour {
 
  public:
   // Clips among which each think step picks one. An empty list keeps the current clip.
-  std::vector<std::string> anims;
-  std::string idle1AnimName, idle2AnimName, walkAnimName, runAnimName;
-  std::string deathAnimName = "death";
-  std::string attackAnimName;
+  // Shared by the animals of one kind.
+  SharedList<std::string> anims;
+  ClipName idle1AnimName, idle2AnimName, walkAnimName, runAnimName;
+  ClipName deathAnimName = "death";
+  ClipName attackAnimName;
   // Solid while alive; an enlarged trigger while dead.
   Ref<CapsuleCollider> body;
   // The lion's warning: played once when a charge at the player starts (empty: silent).
@@ -146,7 +181,7 @@ class Enemy2 : public Behaviour {
   void drawTarget();
   // Picks a random entry of anims as the current clip; false when the list is empty.
   bool drawClip();
-  void setCurrent(const std::string& clip);
+  void setCurrent(std::string_view clip);
   void crossFadeCurrent();
   Animation* animation() const;
   Animation* findAnimation() const;
@@ -166,7 +201,7 @@ class Enemy2 : public Behaviour {
   Name currentName_;
   Ref<Transform> myTransform;
   float delay = 5.f;  // seconds of scaled time before idle phases become kinematic
-  std::string playerTag = "PlayerFPS";
+  static constexpr std::string_view kPlayerTag = "PlayerFPS";
   Name playerTagName_;
   // The body's radius before death enlarged it; below 0 while the body is not enlarged.
   // Respawn puts this back rather than dividing, so an animal collected alive (never

@@ -91,13 +91,14 @@ void MeshRenderer::setSharedMaterial(std::uint32_t submesh, MaterialRef m) {
   if (submesh >= Mesh::kMaxSubmeshes) return;
   if (materials_.empty()) materials_.set(0, sharedMaterial());
   materials_.set(submesh, std::move(m));
-  if (submesh - 1 < instances_.size()) instances_[submesh - 1] = {};
+  if (Instances* all = instances(); all && submesh - 1 < all->rest.size()) all->rest[submesh - 1] = {};
 }
 
 Material& MeshRenderer::material(std::uint32_t submesh) {
   if (submesh == 0 || submesh >= materials_.size() || !materials_[submesh]) return material();
-  if (instances_.size() < submesh) instances_.resize(submesh);
-  Instance& in = instances_[submesh - 1];
+  std::vector<Instance>& rest = makeInstances().rest;
+  if (rest.size() < submesh) rest.resize(submesh);
+  Instance& in = rest[submesh - 1];
   // As for slot 0: an instance of a material the slot no longer holds is made again.
   if (!in.instance || in.of != materials_[submesh]) {
     in.instance = materials_[submesh]->instantiate();
@@ -108,8 +109,8 @@ Material& MeshRenderer::material(std::uint32_t submesh) {
 
 const Material* MeshRenderer::drawnMaterial(std::uint32_t submesh) const {
   if (submesh == 0 || submesh >= materials_.size() || !materials_[submesh]) return drawnMaterial();
-  if (submesh - 1 < instances_.size()) {
-    const Instance& in = instances_[submesh - 1];
+  if (const Instances* all = instances(); all && submesh - 1 < all->rest.size()) {
+    const Instance& in = all->rest[submesh - 1];
     if (in.instance && in.of == materials_[submesh]) return in.instance.get();
   }
   return materials_[submesh].get();

@@ -69,10 +69,6 @@ class MeshRenderer final : public Renderer {
   mutable std::uint64_t boundsWrites_ = ~std::uint64_t{0}, boundsFrees_ = ~std::uint64_t{0};
   mutable Ref<MeshFilter> filter_;  // looked up once, again only while it is missing
   MaterialList materials_;          // "materials"; slot 0 is the renderer's material
-  struct Instance {
-    MaterialRef instance, of;
-  };
-  std::vector<Instance> instances_;  // per slot from 1, made on the first material(i)
 };
 
 }  // namespace sv

@@ -13,21 +13,28 @@ void Renderer::describe(Describe<Renderer>& d) {
 
 void Renderer::setSharedMaterial(MaterialRef m) {
   shared_ = std::move(m);
-  instance_.reset();
-  instanceOf_.reset();
+  if (instances_) instances_->first = {};
+}
+
+Renderer::Instances& Renderer::makeInstances() {
+  if (!instances_) instances_ = std::make_unique<Instances>();
+  return *instances_;
 }
 
 Material& Renderer::material() {
   if (!hasMaterialInstance()) {
     // A scene file or script may have replaced the shared material behind our back; the
     // old instance then belongs to a material the renderer no longer draws.
-    instance_ = shared_ ? shared_->instantiate() : Material().instantiate();
-    instanceOf_ = shared_;
+    Instance& in = makeInstances().first;
+    in.instance = shared_ ? shared_->instantiate() : Material().instantiate();
+    in.of = shared_;
   }
-  return *instance_;
+  return *instances_->first.instance;
 }
 
-const Material* Renderer::drawnMaterial() const { return hasMaterialInstance() ? instance_.get() : shared_.get(); }
+const Material* Renderer::drawnMaterial() const {
+  return hasMaterialInstance() ? instances_->first.instance.get() : shared_.get();
+}
 
 bool Renderer::isVisible() const {
   if (tracked_) return visible_;

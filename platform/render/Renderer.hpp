@@ -10,6 +10,8 @@
 // other renderer. Giving the renderer a material with setSharedMaterial() drops the
 // instance; the next material() copies the new one.
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "platform/core/Component.hpp"
 #include "platform/render/Bounds.hpp"
@@ -30,7 +32,9 @@ class Renderer : public Behaviour {
   // "Default" material when it has none). The reference stays valid while the renderer
   // keeps the instance.
   Material& material();
-  bool hasMaterialInstance() const { return instance_ != nullptr && instanceOf_ == shared_; }
+  bool hasMaterialInstance() const {
+    return instances_ && instances_->first.instance != nullptr && instances_->first.of == shared_;
+  }
   // What is drawn: the instance when there is one, else the shared material; nullptr when
   // the renderer has neither (a backend draws its default look).
   const Material* drawnMaterial() const;
@@ -59,13 +63,26 @@ class Renderer : public Behaviour {
  protected:
   Renderer() = default;
 
+  // A material instance and the shared material it was copied from.
+  struct Instance {
+    MaterialRef instance, of;
+  };
+  // Every instance this renderer made: slot 0's, and those a mesh of parts keeps per slot
+  // from 1. Few renderers ever make one, so the record is made on the first material() call
+  // and the others carry one pointer instead.
+  struct Instances {
+    Instance first;
+    std::vector<Instance> rest;
+  };
+  Instances* instances() const { return instances_.get(); }
+  Instances& makeInstances();
+
  private:
   friend class Render;
   // worldBounds, given the renderer's own transform.
   bool worldBounds(const Transform& t, Bounds& out) const;
   MaterialRef shared_;
-  MaterialRef instance_;
-  MaterialRef instanceOf_;  // the shared material the instance was copied from
+  std::unique_ptr<Instances> instances_;
   int layer_ = 0;
   bool visible_ = false;
   bool tracked_ = false;          // the visibility pass keeps visible_

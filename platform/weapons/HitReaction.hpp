@@ -7,6 +7,7 @@
 
 #include "platform/audio/AudioClip.hpp"
 #include "platform/core/Component.hpp"
+#include "platform/core/SharedList.hpp"
 #include "platform/core/Template.hpp"
 #include "platform/math/Vector.hpp"
 
@@ -27,7 +28,7 @@ class HitReaction : public Behaviour {
   Ref<GameObject> root;
   TemplateRef impactEffect;        // made at the hit point, facing out of the surface
   float impactLifeTime = 3.f;      // seconds the effect stays; 0 or less: it stays
-  std::vector<AudioClipRef> hitSounds;  // one at random per hit sound
+  SharedList<AudioClipRef> hitSounds;  // one at random per hit sound; shared by a kind's zones
   bool marksHit = false;  // a hit here shows the shooter's hit marker and may start the action camera
   // The base's own hit plays a hit sound too: for plain surfaces (the ground), whose
   // reaction is the base alone. Kinds that play the sound themselves leave it clear.

@@ -23,6 +23,7 @@
 #include "platform/render/MeshFilter.hpp"
 #include "platform/render/MeshRenderer.hpp"
 #include "platform/scene/SceneFiles.hpp"
+#include "platform/weapons/HitReaction.hpp"
 
 namespace sv::game::test {
 namespace {
@@ -191,6 +192,66 @@ TEST(AnimalTemplates, EveryClipDrivesAJointAndEveryAnimalDrawsItsTemplatesMeshes
       EXPECT_EQ(mine[i]->materialCount(), mine[i]->mesh()->submeshCount());
       for (std::uint32_t s = 0; s < mine[i]->materialCount(); ++s) EXPECT_NE(mine[i]->sharedMaterial(s), nullptr);
     }
+  }
+}
+
+// The lists the same for every animal of a kind are the kind's one list, read back through
+// the fields as the template wrote them, as are the clip names; an animal given a list of
+// its own leaves the others theirs.
+TEST(AnimalTemplates, AKindsAnimalsShareItsClipAndHitSoundListsUntilOneIsGivenItsOwn) {
+  World world;
+  auto& files = world.service<SceneFiles>();
+  const auto field = [](const Component& c, const char* name) {
+    Json out;
+    const FieldInfo* f = c.type().field(name);
+    if (f) f->read(&c, out);
+    return out;
+  };
+  for (const char* kind : kKinds) {
+    SCOPED_TRACE(kind);
+    std::string why;
+    auto t = files.findTemplate(std::string("animal-") + kind, why);
+    ASSERT_TRUE(t) << why;
+    GameObject* a = world.instantiate(t, Vec3(0.f), Quat());
+    GameObject* b = world.instantiate(t, Vec3(5.f, 0.f, 0.f), Quat());
+    ASSERT_TRUE(a && b);
+    Enemy2* ea = a->getComponent<Enemy2>();
+    Enemy2* eb = b->getComponent<Enemy2>();
+    ASSERT_TRUE(ea && eb);
+    ASSERT_FALSE(ea->anims.empty());
+    EXPECT_TRUE(ea->anims.sharedWith(eb->anims));
+    const Json clips = field(*ea, "anims");
+    ASSERT_TRUE(clips.is_array());
+    ASSERT_EQ(clips.size(), ea->anims.size());
+    for (std::size_t i = 0; i < clips.size(); ++i) EXPECT_EQ(clips[i], ea->anims[i]);
+    if (std::string(kind) == "lion") {
+      EXPECT_EQ(ea->anims.vector(), (std::vector<std::string>{"idle", "graze", "walk", "walk", "run"}));
+      const std::pair<const char*, const char*> names[] = {{"idle1AnimName", "idle"},  {"idle2AnimName", "graze"},
+                                                           {"walkAnimName", "walk"},   {"runAnimName", "run"},
+                                                           {"deathAnimName", "death"}, {"attackAnimName", "attack"}};
+      for (const auto& [name, text] : names) EXPECT_EQ(field(*ea, name), text) << name;
+    }
+    EXPECT_EQ(field(*ea, "runAnimName"), std::string(ea->runAnimName.str()));
+    EXPECT_FALSE(ea->runAnimName.empty());
+
+    const auto zonesA = a->getComponentsInChildren<HitReaction>();
+    const auto zonesB = b->getComponentsInChildren<HitReaction>();
+    ASSERT_EQ(zonesA.size(), 2u);
+    ASSERT_EQ(zonesB.size(), 2u);
+    for (std::size_t z = 0; z < zonesA.size(); ++z) {
+      ASSERT_FALSE(zonesA[z]->hitSounds.empty());
+      EXPECT_TRUE(zonesA[z]->hitSounds.sharedWith(zonesB[z]->hitSounds));
+      ASSERT_NE(zonesA[z]->hitSounds[0], nullptr);
+      EXPECT_EQ(field(*zonesA[z], "hitSounds"), field(*zonesB[z], "hitSounds"));
+      EXPECT_EQ(field(*zonesA[z], "hitSounds")[0], std::string(zonesA[z]->hitSounds[0]->name()));
+    }
+
+    ea->anims = {"walk"};
+    zonesA[0]->hitSounds.clear();
+    EXPECT_EQ(field(*ea, "anims"), Json::array({"walk"}));
+    EXPECT_EQ(field(*eb, "anims"), clips) << "the other animal keeps the kind's list";
+    EXPECT_EQ(field(*zonesA[0], "hitSounds"), Json::array());
+    EXPECT_FALSE(zonesB[0]->hitSounds.empty());
   }
 }
 

@@ -102,6 +102,21 @@ TEST_F(MeshPartsFiles, ATemplatesMeshIsParsedOnceAndEachSubmeshHasItsMaterial) {
   legA->setSharedMaterial(1, legA->sharedMaterial(0));
   EXPECT_EQ(legA->drawnMaterial(1)->name(), "fur") << "a new material drops the old instance";
   EXPECT_EQ(legB->drawnMaterial(1)->name(), "stripe") << "the other animal keeps the template's list";
+  // Slot 0's instance and slot 1's live side by side: a new renderer material drops slot 0's
+  // alone, and a renderer that never made one draws the shared materials.
+  legA->material(1).setColor(Color::red());
+  legA->material().setColor(Color::green());
+  EXPECT_EQ(legA->drawnMaterial(0)->color(), Color::green());
+  EXPECT_EQ(legA->sharedMaterial(0)->color(), Color(0.9f, 0.9f, 0.9f, 1.f));
+  legA->setSharedMaterial(legB->sharedMaterial(1));
+  EXPECT_FALSE(legA->hasMaterialInstance());
+  EXPECT_EQ(legA->drawnMaterial(0), legB->sharedMaterial(1).get());
+  EXPECT_EQ(legA->drawnMaterial(1)->color(), Color::red()) << "slot 1 keeps its instance";
+  EXPECT_NE(legA->drawnMaterial(1), legA->sharedMaterial(1).get());
+  EXPECT_EQ(legA->sharedMaterial(1)->name(), "fur");
+  EXPECT_FALSE(legB->hasMaterialInstance());
+  EXPECT_EQ(legB->drawnMaterial(0), legB->sharedMaterial(0).get());
+  EXPECT_EQ(legB->drawnMaterial(1), legB->sharedMaterial(1).get());
 
   // A mesh file of parts, and "material" beside "materials": "material" is submesh 0's.
   auto* pair = a->transform().find("Pair")->gameObject().getComponent<MeshRenderer>();
