@@ -141,7 +141,6 @@ void Enemy2::describe(Describe<Enemy2>& d) {
 }
 
 void Enemy2::awake() {
-  myTransform = &transform();
   me_ = &transform();
   rb = getComponent<Rigidbody>();
   playerTagName_ = Name(kPlayerTag);

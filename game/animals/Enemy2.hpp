@@ -199,7 +199,6 @@ class Enemy2 : public Behaviour {
   static constexpr int maxWorldX = 1000, maxWorldZ = 1000;
   std::string currentAnimation;
   Name currentName_;
-  Ref<Transform> myTransform;
   float delay = 5.f;  // seconds of scaled time before idle phases become kinematic
   static constexpr std::string_view kPlayerTag = "PlayerFPS";
   Name playerTagName_;

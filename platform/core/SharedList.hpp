@@ -48,22 +48,31 @@ class SharedList {
   std::shared_ptr<const std::vector<T>> list_;
 };
 
+// Loads a list field that every object built from one place of a file shares: parsed and
+// checked the first time, the same list handed out after. `check` may refuse a parsed list
+// (it says why).
+template <class T, class Check>
+bool writeSharedVector(std::shared_ptr<const std::vector<T>>& out, const Json& in, FieldContext& ctx, std::string& why,
+                       Check&& check) {
+  std::shared_ptr<const void>* shared = ctx.parsedOnce(in);
+  if (shared && *shared) {
+    out = std::static_pointer_cast<const std::vector<T>>(*shared);
+    return true;
+  }
+  std::vector<T> list;
+  if (!FieldTraits<std::vector<T>>::write(list, in, ctx, why) || !check(list, why)) return false;
+  auto made = std::make_shared<const std::vector<T>>(std::move(list));
+  if (shared) *shared = made;
+  out = std::move(made);
+  return true;
+}
+
 template <class T>
 struct FieldTraits<SharedList<T>> {
   static constexpr const char* kind = "array";
   static void read(const SharedList<T>& l, Json& out) { FieldTraits<std::vector<T>>::read(l.vector(), out); }
   static bool write(SharedList<T>& l, const Json& in, FieldContext& ctx, std::string& why) {
-    std::shared_ptr<const void>* shared = ctx.parsedOnce(in);
-    if (shared && *shared) {
-      l.list_ = std::static_pointer_cast<const std::vector<T>>(*shared);
-      return true;
-    }
-    std::vector<T> list;
-    if (!FieldTraits<std::vector<T>>::write(list, in, ctx, why)) return false;
-    auto made = std::make_shared<const std::vector<T>>(std::move(list));
-    if (shared) *shared = made;
-    l.list_ = std::move(made);
-    return true;
+    return writeSharedVector(l.list_, in, ctx, why, [](const std::vector<T>&, std::string&) { return true; });
   }
 };
 

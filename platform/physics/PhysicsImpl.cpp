@@ -349,14 +349,13 @@ void Physics::Impl::addBody(Rigidbody& rb) {
 
 void Physics::Impl::removeBody(Rigidbody& rb) {
   auto& s = *rb.state_;
-  if (s.parked)
-    dynamics.btCollisionWorld::removeCollisionObject(s.body.get());  // see unpark
-  else
-    dynamics.removeRigidBody(s.body.get());
   if (s.parked) {
     // Whoever puts it back (rebuildBody) sets its flags afresh.
+    dynamics.btCollisionWorld::removeCollisionObject(s.body.get());  // see unpark
     s.parked = false;
     --parkedCount;
+  } else {
+    dynamics.removeRigidBody(s.body.get());
   }
   // Noted while parked, it may have been taken back since: either way it must not be
   // looked at once it is gone.
@@ -648,7 +647,6 @@ void Physics::Impl::syncTransforms() {
 
 namespace {
 
-
 // The bodies of the level, among what lies in a box.
 template <class F>
 struct BoxQuery final : btBroadphaseAabbCallback {
@@ -695,8 +693,18 @@ void Physics::Impl::parkBox(Rigidbody::State& s, btRigidBody& b) {
   // Its box reaches beyond it, so that whatever comes near is paired with it (and noted by
   // the pair filter) at least a step before the two can touch. It sleeps: nothing tightens it.
   btVector3 lo, hi;
+  reachBox(s, b, lo, hi);
+  setBox(s, b, lo, hi);
+}
+
+void Physics::Impl::reachBox(const Rigidbody::State& s, const btRigidBody& b, btVector3& lo, btVector3& hi) {
   b.getCollisionShape()->getAabb(b.getWorldTransform(), lo, hi);
-  grow(lo, hi, kParkReach + gContactBreakingThreshold);
+  // Bullet's own boxes reach this much beyond the shape, for contacts about to begin; a
+  // parked body's reaches further.
+  grow(lo, hi, gContactBreakingThreshold + (s.parked ? kParkReach : btScalar(0)));
+}
+
+void Physics::Impl::setBox(Rigidbody::State& s, btRigidBody& b, const btVector3& lo, const btVector3& hi) {
   s.boxMin = lo;
   s.boxMax = hi;
   s.boxed = true;
@@ -785,15 +793,18 @@ void Physics::Impl::unparkNearMovers(float dt) {
     reach(o, lo, hi, kParkReach);
   }
   teleported.clear();
-  for (std::size_t i = 0; i < parking.size(); ++i)
-    if (parking[i]->state_->parked) unpark(*parking[i]);
-  parking.clear();
+  unparkEach(parking);
+}
+
+void Physics::Impl::unparkEach(std::vector<Rigidbody*>& listed) {
+  // A body may be listed twice, or come back with another one listed before it.
+  for (std::size_t i = 0; i < listed.size(); ++i)
+    if (listed[i]->state_->parked) unpark(*listed[i]);
+  listed.clear();
 }
 
 void Physics::Impl::parkSleepers() {
-  for (std::size_t i = 0; i < reached.size(); ++i)
-    if (reached[i]->state_->parked) unpark(*reached[i]);
-  reached.clear();
+  unparkEach(reached);
   // Parking a body a few steps after it fell asleep changes nothing but when its costs end:
   // the look for bodies to park runs every eighth step.
   if ((++parkTurn & 7) != 0) return;
@@ -855,22 +866,12 @@ constexpr btScalar kParkedCarryMargin = 2.f;
 
 void Physics::Impl::carryBox(Rigidbody::State& s, btRigidBody& b) {
   btVector3 lo, hi;
-  b.getCollisionShape()->getAabb(b.getWorldTransform(), lo, hi);
-  // Bullet's own boxes reach this much beyond the shape, for contacts about to begin.
-  // A parked body's box reaches further (see parkBox).
-  const btScalar by = gContactBreakingThreshold + (s.parked ? kParkReach : btScalar(0));
-  const btVector3 reach(by, by, by);
-  lo -= reach;
-  hi += reach;
+  reachBox(s, b, lo, hi);
   if (s.boxed && lo.x() >= s.boxMin.x() && lo.y() >= s.boxMin.y() && lo.z() >= s.boxMin.z() && hi.x() <= s.boxMax.x() &&
       hi.y() <= s.boxMax.y() && hi.z() <= s.boxMax.z())
     return;
-  const btScalar slack = s.parked ? kParkedCarryMargin : kCarryMargin;
-  const btVector3 margin(slack, slack, slack);
-  s.boxMin = lo - margin;
-  s.boxMax = hi + margin;
-  s.boxed = true;
-  broadphase.setAabb(b.getBroadphaseHandle(), s.boxMin, s.boxMax, &dispatcher);
+  grow(lo, hi, s.parked ? kParkedCarryMargin : kCarryMargin);
+  setBox(s, b, lo, hi);
 }
 
 void Physics::Impl::writeBack(float dt) {

@@ -241,12 +241,17 @@ struct Physics::Impl {
   // bodies that touch those.
   void unparkNearMovers(float dt);
   void parkBox(Rigidbody::State& s, btRigidBody& b);
+  // The shape's box where the body stands, as far as Bullet's boxes reach (a parked one's
+  // further), and the loose box put in the broadphase for it.
+  static void reachBox(const Rigidbody::State& s, const btRigidBody& b, btVector3& lo, btVector3& hi);
+  void setBox(Rigidbody::State& s, btRigidBody& b, const btVector3& lo, const btVector3& hi);
   // Placed by code beyond its box in the broadphase and more than a slow step's travel.
   static bool jumped(btRigidBody& b);
   // After a step: parks the bodies that fell asleep with nothing awake or any trigger near.
   void parkSleepers();
   void park(Rigidbody& rb);
   void unpark(Rigidbody& rb);
+  void unparkEach(std::vector<Rigidbody*>& listed);  // and empties the list
   // A body about to be woken or pushed: out of the parked state first, so that Bullet moves it.
   void wake(Rigidbody& rb, btRigidBody& b) {
     if (rb.state_->parked) unpark(rb);

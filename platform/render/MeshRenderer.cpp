@@ -2,6 +2,7 @@
 
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Register.hpp"
+#include "platform/core/SharedList.hpp"
 
 namespace sv {
 
@@ -24,18 +25,11 @@ void FieldTraits<MaterialList>::read(const MaterialList& l, Json& out) {
 }
 
 bool FieldTraits<MaterialList>::write(MaterialList& l, const Json& in, FieldContext& ctx, std::string& why) {
-  std::shared_ptr<const void>* shared = ctx.parsedOnce(in);
-  if (shared && *shared) {
-    l.list_ = std::static_pointer_cast<const std::vector<MaterialRef>>(*shared);
-    return true;
-  }
-  std::vector<MaterialRef> list;
-  if (!FieldTraits<std::vector<MaterialRef>>::write(list, in, ctx, why)) return false;
-  if (list.size() > Mesh::kMaxSubmeshes) return why = "at most 64 materials, one per submesh", false;
-  auto made = std::make_shared<const std::vector<MaterialRef>>(std::move(list));
-  if (shared) *shared = made;
-  l.list_ = std::move(made);
-  return true;
+  return writeSharedVector(l.list_, in, ctx, why, [](const std::vector<MaterialRef>& list, std::string& whyNot) {
+    if (list.size() <= Mesh::kMaxSubmeshes) return true;
+    whyNot = "at most 64 materials, one per submesh";
+    return false;
+  });
 }
 
 void MeshRenderer::describe(Describe<MeshRenderer>& d) { d.field("materials", &MeshRenderer::materials_); }
