@@ -18,6 +18,7 @@
 
 #include "bench/Timing.hpp"
 #include "game/animals/Enemy2.hpp"
+#include "game/animals/HuntContext.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/core/Register.hpp"
@@ -26,6 +27,9 @@
 #include "platform/physics/Collider.hpp"
 #include "platform/physics/Physics.hpp"
 #include "platform/physics/Rigidbody.hpp"
+#include "platform/render/Bounds.hpp"
+#include "platform/render/Camera.hpp"
+#include "platform/render/Render.hpp"
 #include "platform/scene/SceneFiles.hpp"
 
 namespace sv::bench {
@@ -49,23 +53,29 @@ double heapBytes() {
   return static_cast<double>(m.uordblks + m.hblkhd);
 }
 
-// The height of the level's ground at world (x, z), read from its terrain's samples in the
-// scene document (the level must have one).
-std::function<float(float, float)> groundOf(const nlohmann::json& scene) {
+// The level's ground, read from its terrain's samples in the scene document (the level must
+// have one): what the copied animals stand on and what the plain loop walks its herd over.
+struct Ground {
+  float gx = 0, gy = 0, gz = 0, sx = 1, sz = 1;
+  int nx = 0, nz = 0;
+  std::vector<float> heights;
+  // The height at world (x, z), the edge's beyond the grid.
+  float at(float x, float z) const {
+    const float fx = std::clamp((x - gx) / sx, 0.f, 1.f) * static_cast<float>(nx - 1);
+    const float fz = std::clamp((z - gz) / sz, 0.f, 1.f) * static_cast<float>(nz - 1);
+    return gy + heightgrid::at(nx, nz, heights, fx, fz);
+  }
+};
+
+Ground groundOf(const nlohmann::json& scene) {
   for (const auto& o : scene["objects"])
     for (const auto& c : o.value("components", nlohmann::json::array()))
       if (c.value("type", "") == "TerrainCollider") {
         const auto at = o.value("position", nlohmann::json::array({0.f, 0.f, 0.f}));
-        const float gx = at[0], gy = at[1], gz = at[2];
-        const float sx = c["size"][0], sz = c["size"][1];
-        const int nx = c["samplesX"], nz = c["samplesZ"];
-        auto heights = std::make_shared<std::vector<float>>(c["heights"].get<std::vector<float>>());
-        if (!heightgrid::valid(nx, nz, *heights)) break;
-        return [=](float x, float z) {
-          const float fx = std::clamp((x - gx) / sx, 0.f, 1.f) * static_cast<float>(nx - 1);
-          const float fz = std::clamp((z - gz) / sz, 0.f, 1.f) * static_cast<float>(nz - 1);
-          return gy + heightgrid::at(nx, nz, *heights, fx, fz);
-        };
+        Ground g{at[0],        at[1],         at[2],         c["size"][0],
+                 c["size"][1], c["samplesX"], c["samplesZ"], c["heights"].get<std::vector<float>>()};
+        if (!heightgrid::valid(g.nx, g.nz, g.heights)) break;
+        return g;
       }
   throw std::runtime_error("hunt.json: no TerrainCollider to stand the copied animals on");
 }
@@ -81,7 +91,7 @@ SceneDocument huntWith(int n, const std::filesystem::path& content) {
   // Half a metre over the rolling ground, as the level's own points stand: a point under it
   // would drop its animal below the map for ever.
   const auto ground = groundOf(doc->json);
-  auto above = [&](float x, float z) -> nlohmann::json { return {x, ground(x, z) + 0.5f, z}; };
+  auto above = [&](float x, float z) -> nlohmann::json { return {x, ground.at(x, z) + 0.5f, z}; };
   Random places(13);
   for (auto& o : doc->json["objects"]) {
     if (o.value("name", "") == "SpawnPoints") {
@@ -113,11 +123,13 @@ struct Level {
   World world;
   std::vector<Enemy2*> animals;
   std::vector<Behaviour*> thinkers;  // the same, as the frame's update lists hold them
+  Ground ground;
   double bytesPerAnimal = 0, residentPerAnimal = 0, settledPerAnimal = 0;
   explicit Level(int n) {
     world.random().setSeed(7);
     auto& files = world.service<SceneFiles>();
     auto doc = std::make_shared<SceneDocument>(huntWith(n, files.contentDir()));
+    ground = groundOf(doc->json);
     world.scenes().add("bench-hunt", [doc](World& w) {
       std::string error;
       if (!buildObjects(w, *doc, error)) throw std::runtime_error(error);
@@ -145,20 +157,37 @@ struct Level {
   }
 };
 
-// The same think, turn, move and distance checks on flat arrays.
+// The same think, turn, move and distance checks on flat arrays: the choice, the turn and the
+// step, the far test (the player's distance, then every enabled camera's volume and zoom),
+// the far walkers' ground, and the tenth-of-a-second proximity check.
 struct PlainHerd {
-  struct Kind {
-    float walk, run;
-    float sqrRange;
+  struct View {
+    Frustum frustum;
+    Vec3 position{0.f};
+    float scale2 = 1.f;
+    bool orthographic = false;
   };
   std::vector<Vec3> position, target;
   std::vector<Quat> rotation;
-  std::vector<float> timethink, timeToCalc, walk, run, sqrRange;
+  std::vector<float> timethink, timeToCalc, walk, run, sqrRange, far2;
   std::vector<std::uint8_t> role, panic;  // 0 idle, 1 walk, 2 run
+  std::vector<View> views;
+  const Ground& ground;
   Random rng{7};
   Vec3 player{500.f, 0.f, 500.f};
 
-  explicit PlainHerd(const std::vector<Enemy2*>& animals) {
+  PlainHerd(World& world, const std::vector<Enemy2*>& animals, const Ground& g) : ground(g) {
+    if (game::HuntContext* gc = game::HuntContext::current(); gc && gc->playerOnFoot())
+      player = gc->playerOnFoot()->transform().position();
+    // The views as the animals' far test sees them (tan 30 degrees is the plain view's).
+    for (const Camera* c : Render::of(world).cameras()) {
+      if (!c->isActiveAndEnabled()) continue;
+      View v{c->frustum(), c->transform().position(), 1.f, c->orthographic};
+      const float z = v.orthographic ? c->usedOrthographicSize() / 0.57735027f
+                                     : std::tan(c->usedFieldOfView() * 0.5f * kDeg2Rad) / 0.57735027f;
+      v.scale2 = z * z;
+      views.push_back(v);
+    }
     for (Enemy2* e : animals) {
       position.push_back(e->transform().position());
       rotation.push_back(e->transform().rotation());
@@ -168,9 +197,21 @@ struct PlainHerd {
       walk.push_back(e->walkSpeed);
       run.push_back(e->runSpeed);
       sqrRange.push_back(static_cast<float>(e->maxRange * e->maxRange));
+      far2.push_back(e->farDistance * e->farDistance);
       role.push_back(0);
       panic.push_back(0);
     }
+  }
+  bool farFromEveryView(std::size_t i) const {
+    const Vec3 at = position[i];
+    if (sqrLength(at - player) < far2[i]) return false;
+    for (const View& v : views) {
+      bool inside = true;
+      for (const Plane& p : v.frustum.planes) inside = inside && p.signedDistance(at) >= -5.f;
+      if (!inside) continue;
+      if ((v.orthographic ? v.scale2 : sqrLength(at - v.position) * v.scale2) < far2[i]) return false;
+    }
+    return true;
   }
   void think(float dt, float fixedDt) {
     static constexpr std::uint8_t kRoles[5] = {0, 0, 1, 1, 2};  // idle, graze, walk, walk, run
@@ -185,12 +226,15 @@ struct PlainHerd {
       } else {
         timethink[i] -= dt;
       }
+      const bool far = farFromEveryView(i);
       if (role[i] == 0) continue;
       Vec3 p = position[i];
       target[i].y = p.y;
       const Vec3 to = target[i] - p;
       if (sqrLength(to) > 1e-10f) rotation[i] = Quat::lerp(rotation[i], Quat::lookRotation(normalized(to)), 5.f * dt);
-      position[i] = moveTowards(p, target[i], (role[i] == 1 ? walk[i] : run[i]) * dt);
+      Vec3 next = moveTowards(p, target[i], (role[i] == 1 ? walk[i] : run[i]) * dt);
+      if (far) next.y = ground.at(next.x, next.z) + 0.5f;
+      position[i] = next;
     }
     for (std::size_t i = 0; i < n; ++i) {
       timeToCalc[i] -= fixedDt;
@@ -330,7 +374,7 @@ void BM_HuntLevel(benchmark::State& state) {
   Level level(n);
   Physics& physics = Physics::of(level.world);
   Physics& playedPhysics = Physics::of(played.world);
-  PlainHerd herd(level.animals);
+  PlainHerd herd(level.world, level.animals, level.ground);
   BareBullet bare(physics.dynamicsWorld());
   MovedBullet moved(physics.dynamicsWorld());
   const float dt = 1.f / 60.f;
@@ -404,7 +448,22 @@ void BM_HuntFrames(benchmark::State& state) {
                            6.0);
 }
 
+// The animals' think and move alone, on a level whose animals all think: what a profiler
+// should look at for the think sample.
+void BM_HuntThink(benchmark::State& state) {
+  Level level(static_cast<int>(state.range(0)));
+  double best = 1e9;
+  for (auto _ : state) {
+    const double t = seconds([&] { level.think(); });
+    best = std::min(best, t);
+    state.SetIterationTime(t);
+  }
+  state.counters["think_us"] = best * 1e6;
+}
+
 }  // namespace
+
+BENCHMARK(BM_HuntThink)->Arg(32)->Arg(10000)->UseManualTime()->Iterations(3000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_HuntFrames)
     ->Arg(32)

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "platform/core/GameObject.hpp"
 #include "platform/core/World.hpp"
@@ -10,6 +12,40 @@
 namespace sv {
 
 std::uint64_t detail::placementEpoch = 0;
+
+namespace {
+// Cells in blocks that never move; a freed cell is the next one taken.
+struct TreeCells {
+  static constexpr std::size_t kBlock = 4096;
+  std::vector<std::unique_ptr<std::uint32_t[]>> blocks;
+  std::size_t used = kBlock;  // in the last block
+  std::vector<std::uint32_t*> free;
+};
+TreeCells& treeCells() {
+  // Never destroyed: transforms of worlds that outlive it (statics) still give cells back.
+  static TreeCells* cells = new TreeCells;
+  return *cells;
+}
+}  // namespace
+
+std::uint32_t* detail::takeTreeCell() {
+  TreeCells& c = treeCells();
+  if (!c.free.empty()) {
+    std::uint32_t* cell = c.free.back();
+    c.free.pop_back();
+    return cell;
+  }
+  if (c.used == TreeCells::kBlock) {
+    c.blocks.push_back(std::make_unique<std::uint32_t[]>(TreeCells::kBlock));
+    c.used = 0;
+  }
+  return &c.blocks.back()[c.used++];
+}
+
+void detail::giveTreeCell(std::uint32_t* cell) {
+  // Taken again, the count runs on from where it stood.
+  treeCells().free.push_back(cell);
+}
 
 void Transform::validate() const {
   // The parent first (up to the first ancestor checked since the last write anywhere); a
@@ -136,6 +172,7 @@ bool Transform::setParent(Transform* newParent, bool keepWorld) {
   if (parent_) {
     auto& sib = parent_->children_;
     sib.erase(std::find(sib.begin(), sib.end(), this));
+    countTreeWrite(parent_);
   } else {
     w.removeRoot(*this);
   }

@@ -17,6 +17,11 @@ namespace detail {
 // value is up to date without looking at its ancestors: between two writes anywhere, a
 // placement is validated once, however often it is read.
 extern std::uint64_t placementEpoch;
+// A transform's count of writes in its subtree lives in a cell of these, apart from the
+// transform, next to the cells of the transforms made before and after it: a pass over many
+// bodies or renderers reads a few dense lines instead of a line of every transform.
+std::uint32_t* takeTreeCell();
+void giveTreeCell(std::uint32_t* cell);
 }  // namespace detail
 
 enum class Space { World, Self };
@@ -25,7 +30,8 @@ class Transform final : public Component {
   SV_COMPONENT(Transform, Component)
 
  public:
-  Transform() = default;
+  Transform() : treeWrites_(detail::takeTreeCell()) {}
+  ~Transform() override { detail::giveTreeCell(treeWrites_); }
 
   Vec3 position() const { return cache().position; }
   void setPosition(Vec3 p);
@@ -86,6 +92,14 @@ class Transform final : public Component {
     cache();
     return stamp_;
   }
+  // Advances on every write to the local placement of this transform or of one below it, and
+  // when one is attached below it or taken away: while it reads the same, nothing in this
+  // subtree moved relative to this transform's parent. What only an ancestor's move changes
+  // shows in the parent's changeStamp instead. Nothing is derived to read it, so a pass over
+  // thousands of objects that mostly stand still can tell them apart in one read each.
+  std::uint32_t treeWrites() const { return *treeWrites_; }
+  // Where that count lives, as long as this transform does.
+  const std::uint32_t* treeWritesCell() const { return treeWrites_; }
   // A hint that this placement will be read or written soon: a read touches the end of the
   // object and a write its middle, so all of it is asked for.
   void prefetch() const {
@@ -114,6 +128,10 @@ class Transform final : public Component {
   void touch() {
     localDirty_ = true;
     ++detail::placementEpoch;
+    countTreeWrite(this);
+  }
+  static void countTreeWrite(Transform* from) {
+    for (Transform* t = from; t; t = t->parent_) ++*t->treeWrites_;
   }
   void placeLocalPosition(Vec3 p);
   void placeLocalRotation(Quat r);
@@ -132,6 +150,7 @@ class Transform final : public Component {
   mutable std::uint64_t checked_ = ~std::uint64_t{0};  // placementEpoch when last validated
   mutable std::uint32_t stamp_ = 1;  // advances each time cached_ is derived anew
   mutable std::uint32_t parentStamp_ = 0;  // the parent's stamp that cached_ was derived from
+  std::uint32_t* treeWrites_;
 };
 
 }  // namespace sv

@@ -372,6 +372,7 @@ void World::destroyImmediate(GameObject* object) {
   if (parent) {
     auto& sib = parent->children_;
     sib.erase(std::find(sib.begin(), sib.end(), &object->transform_));
+    Transform::countTreeWrite(parent);
   } else {
     removeRoot(object->transform_);
   }

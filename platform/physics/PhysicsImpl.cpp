@@ -344,7 +344,8 @@ void Physics::Impl::addBody(Rigidbody& rb) {
   dynamics.addRigidBody(s.body.get(), kMovingGroup, kAll);
   s.inWorld = true;
   s.slot = static_cast<std::uint32_t>(bodies.size());
-  bodies.push_back({&rb, &s, &rb.transform(), s.body.get(), s.childParts.data(), static_cast<std::uint32_t>(s.childParts.size())});
+  bodies.push_back({&rb, &s, &rb.transform(), s.body.get(), s.childParts.data(),
+                    static_cast<std::uint32_t>(s.childParts.size()), rb.transform().treeWritesCell()});
 }
 
 void Physics::Impl::removeBody(Rigidbody& rb) {
@@ -507,26 +508,50 @@ bool Physics::Impl::jumped(btRigidBody& b) {
 }
 
 void Physics::Impl::syncTransforms() {
-  // First only which bodies have anything to take over: one read of each transform's stamp,
-  // for a herd that mostly stands still. Reading a stamp only brings a placement up to date,
-  // so doing it apart from the work on the bodies changes nothing but the order of the loads.
+  // First only which bodies have anything to take over. A body is looked at closely only when
+  // something wrote its subtree or moved its parent since it was last looked at, or a target
+  // was set: for a herd that mostly stands still, a read of each body's dense write count and
+  // nothing of its transform. Reading a stamp only brings a placement up to date, so doing it
+  // apart from the work on the bodies changes nothing but the order of the loads.
   touched.clear();
+  const bool targets = targetsSet != targetsSeen;
+  targetsSeen = targetsSet;
   const std::size_t n = bodies.size();
+  // The parent as last seen: a body given another parent has its own count moved, which is
+  // tested first, so a parent gone since is never read.
+  auto parentStampOf = [](const BodyEntry& e) { return e.parent ? e.parent->changeStamp() : 0u; };
+  auto unchanged = [&](const BodyEntry& e) {
+    return e.seen && e.seenTree == *e.tree && e.seenParent == parentStampOf(e) && !(targets && e.state->hasTarget);
+  };
+  auto looked = [](const BodyEntry& e) { return e.seen && e.seenTree == *e.tree; };
   for (std::size_t i = 0; i < n; ++i) {
     if (i + kAhead < n) {
       const BodyEntry& ahead = bodies[i + kAhead];
-      prefetchStamp(ahead.transform);
-      __builtin_prefetch(ahead.state);
-      __builtin_prefetch(ahead.childParts);
+      __builtin_prefetch(ahead.tree);
+      if (targets) __builtin_prefetch(ahead.state);
     }
     if (i + kAhead / 2 < n) {
       const BodyEntry& ahead = bodies[i + kAhead / 2];
-      for (std::uint32_t k = 0; k < ahead.childCount; ++k) prefetchStamp(ahead.childParts[k].transform);
+      if (!looked(ahead)) {
+        prefetchStamp(ahead.transform);
+        __builtin_prefetch(ahead.state);
+        __builtin_prefetch(ahead.childParts);
+      }
     }
-    const BodyEntry& e = bodies[i];
+    if (i + 2 < n) {
+      const BodyEntry& ahead = bodies[i + 2];
+      if (!looked(ahead))
+        for (std::uint32_t k = 0; k < ahead.childCount; ++k) prefetchStamp(ahead.childParts[k].transform);
+    }
+    BodyEntry& e = bodies[i];
+    if (unchanged(e)) continue;
     bool changed = e.transform->changeStamp() != e.state->stamp || e.state->hasTarget;
     for (std::uint32_t k = 0; k < e.childCount && !changed; ++k)
       changed = e.childParts[k].transform->changeStamp() != e.childParts[k].stamp;
+    e.seen = true;
+    e.seenTree = *e.tree;
+    e.parent = e.transform->parent();
+    e.seenParent = parentStampOf(e);
     if (changed) touched.push_back(static_cast<std::uint32_t>(i));
   }
   for (std::size_t j = 0; j < touched.size(); ++j) {

@@ -192,8 +192,18 @@ struct Physics::Impl {
     btRigidBody* body;
     Rigidbody::State::ChildPart* childParts;  // the state's, fixed while the body is in the world
     std::uint32_t childCount;
+    // The transform's count of writes below it (Transform::treeWritesCell), and what the
+    // last close look at the body saw: that count, its parent and the parent's stamp.
+    const std::uint32_t* tree;
+    const Transform* parent = nullptr;
+    std::uint32_t seenTree = 0, seenParent = 0;
+    bool seen = false;
   };
   std::vector<BodyEntry> bodies;       // in the world
+  // Targets set (movePosition, moveRotation) in any world, and as many as the last step of
+  // this one saw: while none was set, no body's state need be read for one.
+  static inline std::uint64_t targetsSet = 0;
+  std::uint64_t targetsSeen = 0;
   std::vector<std::uint32_t> touched;  // bodies whose placement or parts something changed, this step
   std::vector<Collider*> standalone;   // standalone objects in the world
   std::vector<Ref<Collider>> dirtyColliders;

@@ -76,8 +76,9 @@ TEST_F(Chain, PositionAndRotationTogetherEqualThemOneAfterTheOther) {
 // local values down from the root as they are now, and a stamp that moved exactly when the
 // node or one of its ancestors (as they were at the time) changed since the node's last read:
 // reads of a sibling, a cousin or an ancestor in between must neither hide a move nor
-// report one that did not happen.
-TEST(Placement, ReadsAfterAnyMixOfMovesMatchTheLocalValuesAndStampsMoveExactlyWithThem) {
+// report one that did not happen. A node's count of writes below it moves exactly when it or
+// a node under it was written, or a node was attached under it or taken from under it.
+TEST(Placement, ReadsAfterAnyMixOfMovesMatchTheLocalValuesAndStampsAndWriteCountsMoveExactlyWithThem) {
   World world;
   std::array<Transform*, 8> t{};
   t[0] = &world.createObject("R0")->transform();
@@ -87,11 +88,17 @@ TEST(Placement, ReadsAfterAnyMixOfMovesMatchTheLocalValuesAndStampsMoveExactlyWi
   std::array<std::uint32_t, 8> seen{};
   std::array<bool, 8> moved{};
   for (int i = 0; i < 8; ++i) seen[i] = t[i]->changeStamp();
+  std::array<std::uint32_t, 8> seenWrites{};
+  std::array<bool, 8> written{};
+  for (int i = 0; i < 8; ++i) seenWrites[i] = t[i]->treeWrites();
 
   auto index = [&](const Transform* x) { return static_cast<int>(std::find(t.begin(), t.end(), x) - t.begin()); };
   auto markMoved = [&](auto& self, const Transform* x) -> void {
     moved[index(x)] = true;
     for (const Transform* c : x->children()) self(self, c);
+  };
+  auto markWritten = [&](const Transform* x) {
+    for (; x; x = x->parent()) written[index(x)] = true;
   };
   struct World3 {
     Vec3 p{0.f};
@@ -118,18 +125,24 @@ TEST(Placement, ReadsAfterAnyMixOfMovesMatchTheLocalValuesAndStampsMoveExactlyWi
         Transform* to = pick(4) == 0 ? nullptr : t[pick(8)];
         const bool refused = to && (to == x || to->isChildOf(*x));
         const bool same = to == x->parent();
+        const Transform* from = x->parent();
         ASSERT_EQ(x->setParent(to, pick(2) == 0), !refused) << step;
         if (refused || same) continue;
+        markWritten(from);
         break;
       }
     }
     markMoved(markMoved, x);
+    markWritten(x);
     for (int r = pick(4); r > 0; --r) {
       const int i = pick(8);
       const std::uint32_t stamp = t[i]->changeStamp();
       EXPECT_EQ(stamp != seen[i], moved[i]) << "step " << step << ", node " << i;
       seen[i] = stamp;
       moved[i] = false;
+      EXPECT_EQ(t[i]->treeWrites() != seenWrites[i], written[i]) << "step " << step << ", node " << i;
+      seenWrites[i] = t[i]->treeWrites();
+      written[i] = false;
       const World3 want = composed(composed, t[i]);
       expectNear(t[i]->position(), want.p);
       expectNear(t[i]->rotation() * vec3::forward, want.r * vec3::forward);

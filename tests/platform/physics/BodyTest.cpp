@@ -75,6 +75,48 @@ TEST_F(PhysicsTest, MovePositionSweepsAKinematicBodyThereAtTheNextStep) {
   EXPECT_NEAR(rb->velocity().x, 25.f, 1e-3f);  // 0.5 m in 0.02 s
 }
 
+// The step looks closely only at bodies whose subtree was written or whose parent moved since
+// it last looked: after many steps of standing still, each way of moving a body still reaches
+// the simulation, and a neighbour's move does not stand in for it.
+TEST_F(PhysicsTest, ABodyLeftStillForManyStepsTakesOverEachLaterMove) {
+  GameObject* holder = world.createObject("Holder");
+  GameObject* body = box("Body", {0.f, 0.f, 0.f}, Vec3(1.f), BodyKind::Kinematic, false, &holder->transform());
+  GameObject* part = sphere("Part", {0.f, 0.f, 3.f}, 0.5f, BodyKind::None, false, &body->transform());
+  GameObject* other = box("Other", {0.f, 0.f, -20.f}, Vec3(1.f), BodyKind::Kinematic);
+  auto* rb = body->getComponent<Rigidbody>();
+  auto hitAt = [&](float x, float z) {
+    RaycastHit hit;
+    return physics.raycast({x, 10.f, z}, vec3::down, 20.f, hit) && hit.collider->gameObject().name() == "Part";
+  };
+  steps(10);
+  ASSERT_TRUE(hitAt(0.f, 3.f));
+
+  other->transform().setPosition({0.f, 0.f, -30.f});  // a neighbour moves, not the body
+  steps(10);
+  part->transform().setLocalPosition({0.f, 0.f, 6.f});  // a part of it, by code
+  steps(1);
+  EXPECT_TRUE(hitAt(0.f, 6.f));
+  EXPECT_FALSE(hitAt(0.f, 3.f));
+
+  steps(10);
+  holder->transform().setPosition({10.f, 0.f, 0.f});  // its parent, which has no body
+  steps(1);
+  EXPECT_NEAR(rb->position().x, 10.f, 1e-5f);
+  EXPECT_TRUE(hitAt(10.f, 6.f));
+
+  steps(10);
+  rb->movePosition({12.f, 0.f, 0.f});  // a target, with no placement written
+  steps(1);
+  EXPECT_NEAR(rb->position().x, 12.f, 1e-5f);
+  EXPECT_NEAR(body->transform().position().x, 12.f, 1e-5f);
+
+  steps(10);
+  body->transform().setParent(nullptr);  // out from under its parent, keeping its place
+  holder->transform().setPosition({50.f, 0.f, 0.f});
+  steps(1);
+  EXPECT_NEAR(rb->position().x, 12.f, 1e-5f);
+}
+
 TEST_F(PhysicsTest, SettingADynamicBodysTransformTeleportsItAndKeepsItsVelocity) {
   GameObject* ball = sphere("Ball", {0.f, 0.f, 0.f}, 0.5f, BodyKind::Dynamic);
   auto* rb = ball->getComponent<Rigidbody>();
