@@ -54,8 +54,11 @@ void Render::refreshTracked() {
 }
 
 void Render::buildGroups(Groups& g, bool tracked) {
-  // Sorted by root so that each root's renderers sit together; the order of the groups
-  // does not matter, as results go back to each renderer's own slot.
+  // Sorted by branch (the root, or the child of the root it hangs under) so that each
+  // branch's renderers sit together: a herd under one root is a group an animal. The order
+  // of the groups does not matter, as results go back to each renderer's own slot, and the
+  // grouping does not change them: a member's box lies inside its group's, and the box of a
+  // root's only renderer decides for it.
   std::vector<Entry>& entries = entries_;
   entries.clear();
   for (std::uint32_t i = 0; i < renderers_.size(); ++i) {
@@ -68,24 +71,34 @@ void Render::buildGroups(Groups& g, bool tracked) {
         continue;
       }
     }
-    const Transform* root = &r->transform();
-    while (root->parent()) root = root->parent();
-    entries.push_back({root, i});
+    const Transform* branch = &r->transform();
+    while (branch->parent() && branch->parent()->parent()) branch = branch->parent();
+    entries.push_back({branch->parent() ? branch->parent() : branch, branch, i});
   }
-  std::sort(entries.begin(), entries.end(),
-            [](const Entry& a, const Entry& b) { return a.root != b.root ? a.root < b.root : a.slot < b.slot; });
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    if (a.root != b.root) return a.root < b.root;
+    return a.branch != b.branch ? a.branch < b.branch : a.slot < b.slot;
+  });
   g.groups.clear();
   g.members.clear();
   g.slots.clear();
   g.places.clear();
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (i == 0 || entries[i].root != entries[i - 1].root)
-      g.groups.push_back({static_cast<std::uint32_t>(g.members.size()), 0});
+    if (i == 0 || entries[i].branch != entries[i - 1].branch) {
+      Group grp;
+      grp.first = static_cast<std::uint32_t>(g.members.size());
+      grp.tree = entries[i].branch->treeWritesCell();
+      grp.above = entries[i].branch->parent();
+      grp.sole = (i == 0 || entries[i - 1].root != entries[i].root) &&
+                 (i + 1 == entries.size() || entries[i + 1].root != entries[i].root);
+      g.groups.push_back(grp);
+    }
     ++g.groups.back().count;
     g.members.push_back(renderers_[entries[i].slot]);
     g.slots.push_back(entries[i].slot);
     g.places.push_back(&g.members.back()->transform());
   }
+  g.fresh.assign(g.members.size(), 0);
 }
 
 void Render::viewsOf(const std::vector<Camera*>& cameras, std::vector<View>& out) const {
@@ -93,7 +106,7 @@ void Render::viewsOf(const std::vector<Camera*>& cameras, std::vector<View>& out
   for (Camera* c : cameras) out.push_back({c->frustum(c->aspect()), static_cast<std::uint32_t>(c->cullingMask)});
 }
 
-void Render::cullGroups(const Groups& g, const std::vector<View>& views, std::vector<std::uint32_t>& out) {
+void Render::cullGroups(Groups& g, const std::vector<View>& views, std::vector<std::uint32_t>& out) {
   out.assign(g.members.size(), 0u);
   if (views.empty()) return;
   const std::size_t nv = std::min<std::size_t>(views.size(), 32);
@@ -108,16 +121,24 @@ void Render::cullGroups(const Groups& g, const std::vector<View>& views, std::ve
     prefetchLines(g.members[k], 4 * kCacheLine);
     g.places[k]->prefetch();
   }
-  for (const Group& grp : g.groups) {
+  for (Group& grp : g.groups) {
     Vec3 lo(0.f), hi(0.f);
     bool any = false;
+    const std::uint32_t aboveStamp = grp.above ? grp.above->changeStamp() : 0u;
+    const bool still = grp.seen && *grp.tree == grp.seenTree && aboveStamp == grp.seenAbove;
+    grp.seen = true;
+    grp.seenTree = *grp.tree;
+    grp.seenAbove = aboveStamp;
     for (std::uint32_t k = grp.first; k < grp.first + grp.count; ++k) {
       if (k + kAhead < members) {
         prefetchLines(g.members[k + kAhead], 4 * kCacheLine);
-        g.places[k + kAhead]->prefetch();
+        if (!still) g.places[k + kAhead]->prefetch();
       }
       Renderer* r = g.members[k];
-      hasBox_[k] = r->isActiveAndEnabled() && r->worldBounds(*g.places[k], boxes_[k]);
+      const Transform& place = *g.places[k];
+      hasBox_[k] = r->isActiveAndEnabled() &&
+                   (still && g.fresh[k] ? r->worldBoundsUnmoved(place, boxes_[k]) : r->worldBounds(place, boxes_[k]));
+      g.fresh[k] = hasBox_[k];
       if (!hasBox_[k]) continue;
       if (!any) {
         lo = boxes_[k].min(), hi = boxes_[k].max();
@@ -139,7 +160,7 @@ void Render::cullGroups(const Groups& g, const std::vector<View>& views, std::ve
       const bool inside = grp.count > 1 && view.frustum.contains(all);
       for (std::uint32_t k = grp.first; k < grp.first + grp.count; ++k) {
         if (!hasBox_[k] || !((view.mask >> (g.members[k]->layer_ & 31)) & 1u)) continue;
-        if (inside || grp.count == 1 || view.frustum.intersects(boxes_[k])) out[k] |= bit;
+        if (inside || grp.sole || view.frustum.intersects(boxes_[k])) out[k] |= bit;
       }
     }
   }

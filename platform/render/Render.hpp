@@ -73,9 +73,19 @@ class Render final : public System {
     Frustum frustum;
     std::uint32_t mask;  // the camera's culling mask over layers
   };
-  // The renderers under one object root, with the box around all of them.
+  // The renderers of one branch of an object root (the root's own, or those under one of its
+  // children), with the box around all of them.
   struct Group {
     std::uint32_t first = 0, count = 0;  // in the members list
+    // The branch's count of writes below it and the stamp of what it hangs from, as the last
+    // pass saw them: while both stand, no member moved, and each member's box is the one it
+    // kept (Renderer::worldCache_) unless its own local box changed.
+    const std::uint32_t* tree = nullptr;
+    const Transform* above = nullptr;
+    std::uint32_t seenTree = 0, seenAbove = 0;
+    bool seen = false;
+    // The only renderer under its root: its group's box decides for it, as it always has.
+    bool sole = false;
   };
   struct Groups {
     std::vector<Group> groups;
@@ -84,13 +94,15 @@ class Render final : public System {
     // Per member: its transform, which lives as long as the member does. Reaching it
     // through the renderer's object would cost the pass one more miss a renderer.
     std::vector<const Transform*> places;
+    // Per member: its kept box was brought up to date by the last pass.
+    std::vector<char> fresh;
   };
 
   void refreshTracked();
   void refreshAll();
   void buildGroups(Groups& g, bool tracked);
   // Per member of each group, the views that see it (bit per view).
-  void cullGroups(const Groups& g, const std::vector<View>& views, std::vector<std::uint32_t>& out);
+  void cullGroups(Groups& g, const std::vector<View>& views, std::vector<std::uint32_t>& out);
   void viewsOf(const std::vector<Camera*>& cameras, std::vector<View>& out) const;
 
   World& world_;
@@ -109,6 +121,7 @@ class Render final : public System {
   Groups tracked_, all_;
   struct Entry {
     const Transform* root;
+    const Transform* branch;
     std::uint32_t slot;
   };
   std::vector<Entry> entries_;  // reused by buildGroups

@@ -56,6 +56,14 @@ bool Renderer::worldBounds(const Transform& t, Bounds& out) const {
   return true;
 }
 
+bool Renderer::worldBoundsUnmoved(const Transform& t, Bounds& out) const {
+  Bounds local;
+  if (!localBounds(local)) return false;
+  if (local.center != localCache_.center || local.extents != localCache_.extents) return worldBounds(t, out);
+  out = worldCache_;
+  return true;
+}
+
 void Renderer::awake() {
   setLayer(layer_);  // a scene file may have written any number
   Render::of(world()).add(*this);

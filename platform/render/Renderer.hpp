@@ -81,6 +81,10 @@ class Renderer : public Behaviour {
   friend class Render;
   // worldBounds, given the renderer's own transform.
   bool worldBounds(const Transform& t, Bounds& out) const;
+  // The same for a renderer whose placement is known not to have changed since the last
+  // worldBounds call: the kept box, without reading the placement, unless the local box
+  // changed.
+  bool worldBoundsUnmoved(const Transform& t, Bounds& out) const;
   MaterialRef shared_;
   std::unique_ptr<Instances> instances_;
   int layer_ = 0;

@@ -304,5 +304,62 @@ TEST_F(VisibilityTest, PartsOfOneRootAreDecidedOneByOneWhereAViewCutsThroughTheR
   }
 }
 
+// A branch of a root that nothing moved keeps its members' boxes from pass to pass: every
+// way its members can change while it stands, and every move at any depth, still shows.
+TEST_F(VisibilityTest, AHerdUnderOneRootIsSeenAnimalByAnimalAsTheyMoveAtAnyDepth) {
+  GameObject* herd = world.createObject("Herd");
+  auto animal = [&](const char* name, Vec3 at) {
+    GameObject* a = world.createObject(name, &herd->transform());
+    a->transform().setLocalPosition(at);
+    GameObject* body = world.createObject("Body", &a->transform());
+    GameObject* leg = cube("Leg", Vec3(0.f));
+    leg->transform().setParent(&body->transform(), false);
+    return leg;
+  };
+  GameObject* near = animal("Near", {0.f, 0.f, 10.f});
+  GameObject* far = animal("Far", {40.f, 0.f, 10.f});
+  camera("Cam", {0.f, 0.f, 0.f}, {0.f, 0.f, 0.f});
+  for (int i = 0; i < 3; ++i) frame();
+  EXPECT_EQ(calls(near), "+");
+  EXPECT_EQ(calls(far), "");
+
+  far->transform().setLocalPosition({-39.f, 0.f, 0.f});  // the deepest part, by code
+  frame();
+  EXPECT_EQ(calls(far), "+");
+  near->transform().parent()->setLocalPosition({0.f, 0.f, -20.f});  // a part between
+  frame();
+  EXPECT_EQ(calls(near), "+-");
+  near->transform().parent()->setLocalPosition({0.f, 0.f, 0.f});
+  frame();
+  herd->transform().setPosition({0.f, 0.f, -40.f});  // the root, above every animal
+  frame();
+  EXPECT_EQ(calls(near), "+-+-");
+  EXPECT_EQ(calls(far), "+-");
+  herd->transform().setPosition({0.f, 0.f, 0.f});
+  frame();
+  EXPECT_EQ(calls(near), "+-+-+");
+
+  // Standing still: its renderer switched off and on, its mesh taken and given back.
+  auto* r = near->getComponent<MeshRenderer>();
+  r->setEnabled(false);
+  frame();
+  r->setEnabled(true);
+  frame();
+  EXPECT_EQ(calls(near), "+-+-+-+");
+  near->getComponent<MeshFilter>()->mesh = nullptr;
+  frame();
+  near->getComponent<MeshFilter>()->mesh = Mesh::primitiveMesh(PrimitiveType::Cube);
+  frame();
+  EXPECT_EQ(calls(near), "+-+-+-+-+");
+  // Moved while switched off, then switched on with nothing moving: its box is where it is.
+  r->setEnabled(false);
+  near->transform().setLocalPosition({0.f, 0.f, -30.f});
+  frame();
+  frame();
+  r->setEnabled(true);
+  frame();
+  EXPECT_EQ(calls(near), "+-+-+-+-+-");
+}
+
 }  // namespace
 }  // namespace sv::test
