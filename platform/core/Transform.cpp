@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <memory>
 #include <vector>
 
 #include "platform/core/GameObject.hpp"
@@ -13,36 +12,39 @@ namespace sv {
 
 std::uint64_t detail::placementEpoch = 0;
 
+std::uint32_t** detail::treeCellBlocks = nullptr;
+
 namespace {
 // Cells in blocks that never move; a freed cell is the next one taken.
 struct TreeCells {
-  static constexpr std::size_t kBlock = 4096;
-  std::vector<std::unique_ptr<std::uint32_t[]>> blocks;
-  std::size_t used = kBlock;  // in the last block
-  std::vector<std::uint32_t*> free;
+  static constexpr std::uint32_t kBlock = 1u << detail::kTreeCellBlockBits;
+  std::vector<std::uint32_t*> blocks;
+  std::uint32_t next = 0;
+  std::vector<std::uint32_t> free;
 };
 TreeCells& treeCells() {
-  // Never destroyed: transforms of worlds that outlive it (statics) still give cells back.
+  // Never destroyed, nor its blocks: transforms of worlds that outlive it (statics) still
+  // give cells back.
   static TreeCells* cells = new TreeCells;
   return *cells;
 }
 }  // namespace
 
-std::uint32_t* detail::takeTreeCell() {
+std::uint32_t detail::takeTreeCell() {
   TreeCells& c = treeCells();
   if (!c.free.empty()) {
-    std::uint32_t* cell = c.free.back();
+    const std::uint32_t cell = c.free.back();
     c.free.pop_back();
     return cell;
   }
-  if (c.used == TreeCells::kBlock) {
-    c.blocks.push_back(std::make_unique<std::uint32_t[]>(TreeCells::kBlock));
-    c.used = 0;
+  if (c.next == c.blocks.size() * TreeCells::kBlock) {
+    c.blocks.push_back(new std::uint32_t[TreeCells::kBlock]());
+    treeCellBlocks = c.blocks.data();
   }
-  return &c.blocks.back()[c.used++];
+  return c.next++;
 }
 
-void detail::giveTreeCell(std::uint32_t* cell) {
+void detail::giveTreeCell(std::uint32_t cell) {
   // Taken again, the count runs on from where it stood.
   treeCells().free.push_back(cell);
 }
@@ -50,7 +52,7 @@ void detail::giveTreeCell(std::uint32_t* cell) {
 void Transform::validate() const {
   // The parent first (up to the first ancestor checked since the last write anywhere); a
   // parent whose placement was derived anew has a stamp this one has not seen.
-  bool stale = localDirty_;
+  bool stale = (checked_ & kLocalDirty) != 0;
   if (parent_) {
     parent_->cache();
     stale = stale || parentStamp_ != parent_->stamp_;
@@ -65,7 +67,6 @@ void Transform::validate() const {
     } else {
       cached_ = {localPosition_, localRotation_, localScale_};
     }
-    localDirty_ = false;
     ++stamp_;
   }
   checked_ = detail::placementEpoch;

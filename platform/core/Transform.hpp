@@ -19,9 +19,15 @@ namespace detail {
 extern std::uint64_t placementEpoch;
 // A transform's count of writes in its subtree lives in a cell of these, apart from the
 // transform, next to the cells of the transforms made before and after it: a pass over many
-// bodies or renderers reads a few dense lines instead of a line of every transform.
-std::uint32_t* takeTreeCell();
-void giveTreeCell(std::uint32_t* cell);
+// bodies or renderers reads a few dense lines instead of a line of every transform. Cells
+// are numbered; block i holds cells i << kTreeCellBlockBits on, and blocks never move.
+inline constexpr std::uint32_t kTreeCellBlockBits = 12;
+extern std::uint32_t** treeCellBlocks;
+std::uint32_t takeTreeCell();
+void giveTreeCell(std::uint32_t cell);
+inline std::uint32_t& treeCell(std::uint32_t i) {
+  return treeCellBlocks[i >> kTreeCellBlockBits][i & ((1u << kTreeCellBlockBits) - 1)];
+}
 }  // namespace detail
 
 enum class Space { World, Self };
@@ -30,8 +36,8 @@ class Transform final : public Component {
   SV_COMPONENT(Transform, Component)
 
  public:
-  Transform() : treeWrites_(detail::takeTreeCell()) {}
-  ~Transform() override { detail::giveTreeCell(treeWrites_); }
+  Transform() : treeCell_(detail::takeTreeCell()) {}
+  ~Transform() override { detail::giveTreeCell(treeCell_); }
 
   Vec3 position() const { return cache().position; }
   void setPosition(Vec3 p);
@@ -97,9 +103,9 @@ class Transform final : public Component {
   // subtree moved relative to this transform's parent. What only an ancestor's move changes
   // shows in the parent's changeStamp instead. Nothing is derived to read it, so a pass over
   // thousands of objects that mostly stand still can tell them apart in one read each.
-  std::uint32_t treeWrites() const { return *treeWrites_; }
+  std::uint32_t treeWrites() const { return detail::treeCell(treeCell_); }
   // Where that count lives, as long as this transform does.
-  const std::uint32_t* treeWritesCell() const { return treeWrites_; }
+  const std::uint32_t* treeWritesCell() const { return &detail::treeCell(treeCell_); }
   // A hint that this placement will be read or written soon: a read touches the end of the
   // object and a write its middle, so all of it is asked for.
   void prefetch() const {
@@ -126,13 +132,17 @@ class Transform final : public Component {
   }
   void validate() const;
   void touch() {
-    localDirty_ = true;
+    checked_ |= kLocalDirty;
     ++detail::placementEpoch;
     countTreeWrite(this);
   }
   static void countTreeWrite(Transform* from) {
-    for (Transform* t = from; t; t = t->parent_) ++*t->treeWrites_;
+    for (Transform* t = from; t; t = t->parent_) ++detail::treeCell(t->treeCell_);
   }
+  // Set in checked_ (which placementEpoch never reaches): the local values changed since
+  // cached_ was derived (or the parent did: re-parenting). Kept there rather than in a flag
+  // of its own, so that an object stays four cache lines.
+  static constexpr std::uint64_t kLocalDirty = std::uint64_t{1} << 63;
   void placeLocalPosition(Vec3 p);
   void placeLocalRotation(Quat r);
 
@@ -143,14 +153,12 @@ class Transform final : public Component {
   std::vector<Transform*> children_;
   mutable Cached cached_;
   std::uint32_t rootSlot_ = ~0u;
-  // The local values changed since cached_ was derived (or the parent did: re-parenting).
-  mutable bool localDirty_ = true;
+  std::uint32_t treeCell_;  // its number (detail::treeCell)
   // Last, together: what a read of a placement nobody moved looks at (physics asks for
   // this line ahead of its stamp reads).
-  mutable std::uint64_t checked_ = ~std::uint64_t{0};  // placementEpoch when last validated
+  mutable std::uint64_t checked_ = ~std::uint64_t{0};  // placementEpoch when last validated, and kLocalDirty
   mutable std::uint32_t stamp_ = 1;  // advances each time cached_ is derived anew
   mutable std::uint32_t parentStamp_ = 0;  // the parent's stamp that cached_ was derived from
-  std::uint32_t* treeWrites_;
 };
 
 }  // namespace sv
