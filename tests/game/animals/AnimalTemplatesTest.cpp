@@ -32,6 +32,18 @@ constexpr const char* kKinds[] = {"rabbit",       "fox",     "wolf",       "stag
                                   "hippopotamus", "lion",    "rhinoceros", "zebra",  "gazelle", "hyena",
                                   "buffalo",      "giraffe", "cheetah",    "leopard"};
 
+// An animal of the kind's template at `at`, or nullptr (reported) when the template does not
+// load or build.
+GameObject* animalAt(World& world, const char* kind, Vec3 at) {
+  std::string why;
+  auto t = world.service<SceneFiles>().findTemplate(std::string("animal-") + kind, why);
+  if (!t) {
+    ADD_FAILURE() << why;
+    return nullptr;
+  }
+  return world.instantiate(t, at, Quat());
+}
+
 TEST(AnimalTemplates, EveryKindFleesFromAShotWithItsRunClipPlaying) {
   World world;
   world.random().setSeed(3);
@@ -47,13 +59,9 @@ TEST(AnimalTemplates, EveryKindFleesFromAShotWithItsRunClipPlaying) {
   cam->orthographicSize = 200.f;
   cam->farClipPlane = 1000.f;
 
-  auto& files = world.service<SceneFiles>();
   std::vector<Enemy2*> herd;
   for (std::size_t i = 0; i < std::size(kKinds); ++i) {
-    std::string why;
-    auto t = files.findTemplate(std::string("animal-") + kKinds[i], why);
-    ASSERT_TRUE(t) << why;
-    GameObject* o = world.instantiate(t, Vec3(420.f + 10.f * static_cast<float>(i), 0.5f, 500.f), Quat());
+    GameObject* o = animalAt(world, kKinds[i], Vec3(420.f + 10.f * static_cast<float>(i), 0.5f, 500.f));
     ASSERT_NE(o, nullptr);
     Enemy2* e = o->getComponent<Enemy2>();
     ASSERT_NE(e, nullptr) << kKinds[i];
@@ -112,13 +120,9 @@ DrawnPart drawnPart(const Transform* on, const char* name) {
 
 TEST(AnimalTemplates, TheHeadZoneHoldsTheDrawnHeadAndTheBodyColliderTheTorso) {
   World world;
-  auto& files = world.service<SceneFiles>();
   for (const char* kind : kKinds) {
     SCOPED_TRACE(kind);
-    std::string why;
-    auto t = files.findTemplate(std::string("animal-") + kind, why);
-    ASSERT_TRUE(t) << why;
-    GameObject* o = world.instantiate(t, Vec3(0.f, 0.f, 0.f), Quat());
+    GameObject* o = animalAt(world, kind, Vec3(0.f));
     ASSERT_NE(o, nullptr);
     const DrawnPart skull = drawnPart(o->transform().find("Model/Neck/Head"), "Skull");
     const DrawnPart torso = drawnPart(o->transform().find("Model/Torso"), "Torso");
@@ -159,14 +163,10 @@ TEST(AnimalTemplates, TheHeadZoneHoldsTheDrawnHeadAndTheBodyColliderTheTorso) {
 // is the template's one (not a copy per animal), and every submesh has its material.
 TEST(AnimalTemplates, EveryClipDrivesAJointAndEveryAnimalDrawsItsTemplatesMeshes) {
   World world;
-  auto& files = world.service<SceneFiles>();
   for (const char* kind : kKinds) {
     SCOPED_TRACE(kind);
-    std::string why;
-    auto t = files.findTemplate(std::string("animal-") + kind, why);
-    ASSERT_TRUE(t) << why;
-    GameObject* a = world.instantiate(t, Vec3(0.f), Quat());
-    GameObject* b = world.instantiate(t, Vec3(5.f, 0.f, 0.f), Quat());
+    GameObject* a = animalAt(world, kind, Vec3(0.f));
+    GameObject* b = animalAt(world, kind, Vec3(5.f, 0.f, 0.f));
     ASSERT_TRUE(a && b);
     const Transform* model = a->transform().find("Model");
     ASSERT_NE(model, nullptr);
@@ -200,7 +200,6 @@ TEST(AnimalTemplates, EveryClipDrivesAJointAndEveryAnimalDrawsItsTemplatesMeshes
 // its own leaves the others theirs.
 TEST(AnimalTemplates, AKindsAnimalsShareItsClipAndHitSoundListsUntilOneIsGivenItsOwn) {
   World world;
-  auto& files = world.service<SceneFiles>();
   const auto field = [](const Component& c, const char* name) {
     Json out;
     const FieldInfo* f = c.type().field(name);
@@ -209,11 +208,8 @@ TEST(AnimalTemplates, AKindsAnimalsShareItsClipAndHitSoundListsUntilOneIsGivenIt
   };
   for (const char* kind : kKinds) {
     SCOPED_TRACE(kind);
-    std::string why;
-    auto t = files.findTemplate(std::string("animal-") + kind, why);
-    ASSERT_TRUE(t) << why;
-    GameObject* a = world.instantiate(t, Vec3(0.f), Quat());
-    GameObject* b = world.instantiate(t, Vec3(5.f, 0.f, 0.f), Quat());
+    GameObject* a = animalAt(world, kind, Vec3(0.f));
+    GameObject* b = animalAt(world, kind, Vec3(5.f, 0.f, 0.f));
     ASSERT_TRUE(a && b);
     Enemy2* ea = a->getComponent<Enemy2>();
     Enemy2* eb = b->getComponent<Enemy2>();
