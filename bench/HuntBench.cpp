@@ -169,7 +169,7 @@ struct PlainHerd {
   std::vector<Vec3> position, target;
   std::vector<Quat> rotation;
   std::vector<float> timethink, timeToCalc, walk, run, sqrRange, far2;
-  std::vector<std::uint8_t> role, panic;  // 0 idle, 1 walk, 2 run
+  std::vector<std::uint8_t> role, panic;  // 0 idle, 1 walk, 2 run, 3 turns only
   std::vector<View> views;
   const Ground& ground;
   Random rng{7};
@@ -197,9 +197,19 @@ struct PlainHerd {
       run.push_back(e->runSpeed);
       sqrRange.push_back(static_cast<float>(e->maxRange * e->maxRange));
       far2.push_back(e->farDistance * e->farDistance);
-      role.push_back(0);
-      panic.push_back(0);
+      role.push_back(roleOf(*e));
+      panic.push_back(e->isPanicking() ? 1 : 0);
     }
+  }
+  // The movement the animal's current clip stands for, as the animal works it out: the herd
+  // starts doing what the animals are doing, or it would stand idle while they walk until
+  // each one's next choice, seconds after the benchmark's samples.
+  static std::uint8_t roleOf(const Enemy2& e) {
+    const std::string_view clip = e.currentAnimationName();
+    if (clip == e.idle1AnimName || clip == e.idle2AnimName) return 0;
+    if (clip == e.walkAnimName) return 1;
+    if (clip == e.runAnimName) return 2;
+    return 3;
   }
   bool farFromEveryView(std::size_t i) const {
     const Vec3 at = position[i];
@@ -231,6 +241,7 @@ struct PlainHerd {
       target[i].y = p.y;
       const Vec3 to = target[i] - p;
       if (sqrLength(to) > 1e-10f) rotation[i] = Quat::lerp(rotation[i], Quat::lookRotation(normalized(to)), 5.f * dt);
+      if (role[i] == 3) continue;  // a clip that is neither idle nor a gait: it turns on the spot
       Vec3 next = moveTowards(p, target[i], (role[i] == 1 ? walk[i] : run[i]) * dt);
       if (far) next.y = ground.at(next.x, next.z) + 0.5f;
       position[i] = next;
