@@ -374,8 +374,21 @@ struct MovedBullet : BareBullet {
   }
 };
 
+// The heap the level as it ships (its own 32 animals) keeps once it plays, measured once a
+// process, before the level of the benchmark's size is built: what that level's heap holds
+// beyond it is what its added animals keep (the level's ground, grass, sounds and Bullet's
+// pools are the level's, and each kind's meshes and clips are shared by all its animals).
+double shippedLevelBytes() {
+  static const double bytes = [] {
+    Level shipped(32);
+    return shipped.settledPerAnimal * 32.0;
+  }();
+  return bytes;
+}
+
 void BM_HuntLevel(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
+  const double shipped = n > 32 ? shippedLevelBytes() : 0.0;
   // Two copies of the level. The frames run on one that nothing else touches, so it plays
   // as the game would: an animal no camera sees stays switched off and its body asleep. The
   // think and physics samples run on the other, because they call every animal's hooks and
@@ -425,6 +438,7 @@ void BM_HuntLevel(benchmark::State& state) {
   state.counters["physics_ratio_moved"] = step / bulletMoved;
   state.counters["bullet_moved_us"] = bulletMoved * 1e6;
   state.counters["kb_per_animal"] = played.settledPerAnimal / 1024.0;
+  if (n > 32) state.counters["kb_per_added_animal"] = (played.settledPerAnimal * n - shipped) / (n - 32) / 1024.0;
   state.counters["first_frame_kb_per_animal"] = played.bytesPerAnimal / 1024.0;
   state.counters["first_frame_rss_kb_per_animal"] = played.residentPerAnimal / 1024.0;
   state.counters["colliders_per_animal"] = static_cast<double>(playedPhysics.colliderCount()) / n;
