@@ -130,7 +130,7 @@ void Enemy2::describe(Describe<Enemy2>& d) {
       .field("alarmSound", &Enemy2::alarmSound)
       .field("alarmPitch", &Enemy2::alarmPitch)
       // What the code keeps, for dumps and scripts.
-      .state("currentAnimation", &Enemy2::currentAnimation)
+      .state("currentAnimation", &Enemy2::currentAnimationName, &Enemy2::setCurrent)
       .state("panic", &Enemy2::panic)
       .state("started", &Enemy2::started)
       .state("getAnimal", &Enemy2::getAnimal)

@@ -201,6 +201,26 @@ class Describe {
   template <class M, class U>
   requires std::is_base_of_v<U, T> Describe& state(const char* name, M U::*member) { return add(name, member, false); }
 
+  // The same, read through a getter and written through a setter: for state the component
+  // derives more from, which a script's write must reach as the component's own would.
+  template <class U, class G, class S>
+  requires std::is_base_of_v<U, T> Describe& state(const char* name, G (U::*get)() const, void (U::*set)(S)) {
+    using M = std::remove_cvref_t<G>;
+    FieldInfo f;
+    f.name = name;
+    f.kind = FieldTraits<M>::kind;
+    f.designer = false;
+    f.read = [get](const Component* c, Json& out) { FieldTraits<M>::read((static_cast<const T*>(c)->*get)(), out); };
+    f.write = [get, set](Component* c, const Json& in, FieldContext& ctx, std::string& why) {
+      T* t = static_cast<T*>(c);
+      M value = (t->*get)();
+      if (!FieldTraits<M>::write(value, in, ctx, why)) return false;
+      (t->*set)(std::move(value));
+      return true;
+    };
+    return put(std::move(f));
+  }
+
   template <class U>
   requires std::is_base_of_v<U, T> Describe& method(const char* name, void (U::*fn)()) {
     using Fn = void (U::*)();
@@ -280,6 +300,11 @@ class Describe {
     f.write = [member](Component* c, const Json& in, FieldContext& ctx, std::string& why) {
       return FieldTraits<M>::write(static_cast<T*>(c)->*member, in, ctx, why);
     };
+    return put(std::move(f));
+  }
+
+  // A field of the base's name is replaced in place, keeping the declaration order.
+  Describe& put(FieldInfo f) {
     for (auto& e : type_.fields)
       if (e.name == f.name) return e = std::move(f), *this;
     type_.fields.push_back(std::move(f));

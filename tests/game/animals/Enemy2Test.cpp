@@ -159,6 +159,43 @@ TEST(Enemy2, ClipsWithTwoRolesMoveByTheFirstRoleInTheOrderIdleWalkRun) {
   }
 }
 
+// What a script's "set" does: the field written through the type's description.
+void writeField(Component& c, const char* name, const Json& value) {
+  struct NoRefs final : FieldContext {
+    GameObject* resolveObject(std::string_view, std::string& why) override { return why = "no objects", nullptr; }
+    TemplateRef resolveTemplate(std::string_view, std::string& why) override { return why = "no templates", nullptr; }
+  } ctx;
+  for (const FieldInfo& f : c.type().fields)
+    if (f.name == name) {
+      std::string why;
+      ASSERT_TRUE(f.write(&c, value, ctx, why)) << why;
+      return;
+    }
+  FAIL() << "no field " << name;
+}
+
+TEST(Enemy2, AClipSetByAScriptMovesTheAnimalAndIsWhatItCrossFadesTo) {
+  HuntLevel level({.tune = [](Enemy2& e, int) {
+    e.anims = {"idle"};
+    e.walkSpeed = 3.f;
+  }});
+  level.frame();
+  Enemy2& e = *level.animal(0);
+  ASSERT_EQ(e.currentAnimationName(), "idle");
+  writeField(e, "currentAnimation", "walk");
+  EXPECT_EQ(e.currentAnimationName(), "walk");
+  const Vec3 from = e.transform().position();
+  level.frame();
+  EXPECT_NEAR(distance(from, e.transform().position()), 0.3f, 1e-3f);
+  // Once nothing plays, the animal fades to the clip it now has, not the one it had.
+  Animation* a = e.Myself->gameObject().getComponent<Animation>();
+  ASSERT_NE(a, nullptr);
+  a->stop();
+  level.frame();
+  EXPECT_TRUE(a->isPlaying("walk"));
+  EXPECT_FALSE(a->isPlaying("idle"));
+}
+
 TEST(Enemy2, StandsStillAtATimeScaleBelowAHundredth) {
   HuntLevel level({.tune = [](Enemy2& e, int) { e.anims = {"walk"}; }});
   level.frame();
