@@ -375,8 +375,9 @@ struct MovedBullet : BareBullet {
 };
 
 // The heap the level as it ships (its own 32 animals) keeps once it plays, measured once a
-// process, before the level of the benchmark's size is built: what that level's heap holds
-// beyond it is what its added animals keep (the level's ground, grass, sounds and Bullet's
+// process (after the first larger level, so that the larger levels' own figures are read in
+// the process as they were before it existed): what a larger level's heap holds beyond it is
+// what its added animals keep (the level's ground, grass, sounds and Bullet's
 // pools are the level's, and each kind's meshes and clips are shared by all its animals).
 double shippedLevelBytes() {
   static const double bytes = [] {
@@ -388,13 +389,13 @@ double shippedLevelBytes() {
 
 void BM_HuntLevel(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  const double shipped = n > 32 ? shippedLevelBytes() : 0.0;
   // Two copies of the level. The frames run on one that nothing else touches, so it plays
   // as the game would: an animal no camera sees stays switched off and its body asleep. The
   // think and physics samples run on the other, because they call every animal's hooks and
   // step its world outside the frame, which would wake animals the game keeps still.
   Level played(n);
   Level level(n);
+  const double shipped = n > 32 ? shippedLevelBytes() : 0.0;
   Physics& physics = Physics::of(level.world);
   Physics& playedPhysics = Physics::of(played.world);
   PlainHerd herd(level.world, level.animals, level.ground);
