@@ -35,22 +35,19 @@ void CapsuleCollider::setDirection(CapsuleDirection d) {
   shapeChanged();
 }
 
-std::unique_ptr<btCollisionShape> CapsuleCollider::makeShape(Vec3 scale) const {
+Collider::ShapeSpec CapsuleCollider::shapeSpec(Vec3 scale) const {
   Vec3 a = glm::abs(scale);
   float along, across;
+  ShapeSpec::Kind kind;
   switch (direction_) {
-    case CapsuleDirection::X: along = a.x, across = std::max(a.y, a.z); break;
-    case CapsuleDirection::Z: along = a.z, across = std::max(a.x, a.y); break;
-    default: along = a.y, across = std::max(a.x, a.z); break;
+    case CapsuleDirection::X: along = a.x, across = std::max(a.y, a.z), kind = ShapeSpec::Kind::CapsuleX; break;
+    case CapsuleDirection::Z: along = a.z, across = std::max(a.x, a.y), kind = ShapeSpec::Kind::CapsuleZ; break;
+    default: along = a.y, across = std::max(a.x, a.z), kind = ShapeSpec::Kind::CapsuleY; break;
   }
   float r = std::max(std::fabs(radius_) * across, 1e-3f);
   // Bullet's height is the straight part between the two caps.
   float straight = std::max(std::fabs(height_) * along - 2.f * r, 0.f);
-  switch (direction_) {
-    case CapsuleDirection::X: return std::make_unique<btCapsuleShapeX>(r, straight);
-    case CapsuleDirection::Z: return std::make_unique<btCapsuleShapeZ>(r, straight);
-    default: return std::make_unique<btCapsuleShape>(r, straight);
-  }
+  return {kind, Vec3(r, straight, 0.f)};
 }
 
 }  // namespace sv

@@ -22,7 +22,7 @@ class CapsuleCollider final : public Collider {
   static void describe(Describe<CapsuleCollider>& d);
 
  protected:
-  std::unique_ptr<btCollisionShape> makeShape(Vec3 scale) const override;
+  ShapeSpec shapeSpec(Vec3 scale) const override;
 
  private:
   float radius_ = 0.5f;

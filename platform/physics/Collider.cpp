@@ -1,5 +1,7 @@
 #include "platform/physics/Collider.hpp"
 
+#include <algorithm>
+
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Register.hpp"
 #include "platform/core/Transform.hpp"
@@ -11,6 +13,29 @@ SV_REGISTER_COMPONENT(Collider)
 
 Collider::Collider() : state_(std::make_unique<State>()) {}
 Collider::~Collider() = default;
+
+std::unique_ptr<btCollisionShape> Collider::makeShape(Vec3 scale) const { return buildShape(shapeSpec(scale)); }
+
+std::unique_ptr<btCollisionShape> Collider::buildShape(const ShapeSpec& spec) {
+  using Kind = ShapeSpec::Kind;
+  switch (spec.kind) {
+    case Kind::Box: {
+      auto box = std::make_unique<btBoxShape>(toBt(spec.size));
+      // Bullet keeps its margin inside the box; a box thinner than twice the margin needs a
+      // smaller one to keep its size.
+      float smallest = std::min({spec.size.x, spec.size.y, spec.size.z});
+      if (smallest < 2.f * box->getMargin()) box->setMargin(smallest * 0.5f);
+      return box;
+    }
+    case Kind::Sphere: return std::make_unique<btSphereShape>(spec.size.x);
+    case Kind::CapsuleX: return std::make_unique<btCapsuleShapeX>(spec.size.x, spec.size.y);
+    case Kind::CapsuleY: return std::make_unique<btCapsuleShape>(spec.size.x, spec.size.y);
+    case Kind::CapsuleZ: return std::make_unique<btCapsuleShapeZ>(spec.size.x, spec.size.y);
+    case Kind::Own: break;
+  }
+  // A collider with a shape of its own overrides makeShape; a tiny sphere keeps "never null".
+  return std::make_unique<btSphereShape>(1e-3f);
+}
 
 void Collider::describe(Describe<Collider>& d) {
   d.field("isTrigger", &Collider::isTrigger_).field("enabled", &Collider::enabled_);
@@ -68,7 +93,7 @@ Bounds Collider::bounds() const {
   if (s.inWorld) {
     s.object->getCollisionShape()->getAabb(s.object->getWorldTransform(), lo, hi);
   } else if (s.part && s.body && s.body->state_->body) {
-    s.shape->getAabb(s.body->state_->body->getWorldTransform() * s.local, lo, hi);
+    s.shape->getAabb(s.body->state_->body->getWorldTransform() * Physics::Impl::partLocal(s), lo, hi);
   } else {
     // Not in the simulation (yet): where it would be, placed as its transform is now.
     const Transform& t = transform();

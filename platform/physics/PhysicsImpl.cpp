@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsImpl.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -30,11 +31,16 @@ bool under(const Transform& t, const Transform* root) { return root && t.isChild
 
 // Bit for bit, so that a sign of zero counts as a change (what gets written is what a dump
 // shows). Only the twelve numbers in use: Bullet leaves the fourth lane of each row unset.
-bool sameBits(const btTransform& a, const btTransform& b) {
-  auto same = [](const btVector3& u, const btVector3& v) { return std::memcmp(u.m_floats, v.m_floats, 3 * sizeof(btScalar)) == 0; };
-  const btMatrix3x3& ma = a.getBasis();
-  const btMatrix3x3& mb = b.getBasis();
-  return same(a.getOrigin(), b.getOrigin()) && same(ma[0], mb[0]) && same(ma[1], mb[1]) && same(ma[2], mb[2]);
+void keepBits(const btTransform& t, btScalar (&out)[12]) {
+  const btMatrix3x3& m = t.getBasis();
+  std::memcpy(out, t.getOrigin().m_floats, 3 * sizeof(btScalar));
+  for (int r = 0; r < 3; ++r) std::memcpy(out + 3 * (r + 1), m[r].m_floats, 3 * sizeof(btScalar));
+}
+
+bool sameBits(const btTransform& t, const btScalar (&kept)[12]) {
+  btScalar now[12];
+  keepBits(t, now);
+  return std::memcmp(now, kept, sizeof now) == 0;
 }
 
 bool finite(const btTransform& t) {
@@ -223,10 +229,38 @@ void Physics::Impl::bringIn() {
   reshape.clear();
 }
 
+std::size_t Physics::Impl::ShapeKeyHash::operator()(const ShapeKey& k) const {
+  std::uint64_t h = k.kind;
+  for (std::uint32_t v : {k.x, k.y, k.z}) h = (h ^ v) * 0x100000001b3ull;
+  return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
+std::shared_ptr<btCollisionShape> Physics::Impl::shapeFor(const Collider& c, Vec3 scale) {
+  const Collider::ShapeSpec spec = c.shapeSpec(scale);
+  if (spec.kind == Collider::ShapeSpec::Kind::Own) return c.makeShape(scale);
+  auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
+  const ShapeKey key{static_cast<std::uint8_t>(spec.kind), bits(spec.size.x), bits(spec.size.y), bits(spec.size.z)};
+  std::weak_ptr<btCollisionShape>& held = shapes[key];
+  if (auto shape = held.lock()) return shape;
+  std::shared_ptr<btCollisionShape> shape = Collider::buildShape(spec);
+  held = shape;
+  if (shapes.size() >= sweepShapesAt) {
+    std::erase_if(shapes, [](const auto& entry) { return entry.second.expired(); });
+    sweepShapesAt = std::max<std::size_t>(64, 2 * shapes.size());
+  }
+  return shape;
+}
+
+btTransform Physics::Impl::partLocal(const Collider::State& s) {
+  const btCompoundShape* compound = s.body ? s.body->state_->compound.get() : nullptr;
+  if (!compound || s.child < 0 || s.child >= compound->getNumChildShapes()) return btTransform::getIdentity();
+  return compound->getChildTransform(s.child);
+}
+
 void Physics::Impl::ensureShape(Collider& c) {
   auto& s = *c.state_;
   s.scale = c.transform().lossyScale();
-  auto shape = c.makeShape(s.scale);
+  std::shared_ptr<btCollisionShape> shape = shapeFor(c, s.scale);
   if (s.object) s.object->setCollisionShape(shape.get());
   s.shape = std::move(shape);
   s.shapeDirty = false;
@@ -433,17 +467,17 @@ void Physics::Impl::rebuildBody(Rigidbody& rb) {
       // The common case: one shape on the body's own object, centred on it.
       Collider& c = *s.parts[0];
       c.state_->child = 0;
-      c.state_->local = btTransform::getIdentity();
       shape = c.state_->shape.get();
     } else {
       compound = std::make_unique<btCompoundShape>(s.parts.size() > 8, static_cast<int>(s.parts.size()));
       btTransform inv = bw.inverse();
+      s.childParts.reserve(static_cast<std::size_t>(std::count_if(
+          s.parts.begin(), s.parts.end(), [&](const Collider* c) { return &c->gameObject() != &rb.gameObject(); })));
       for (std::size_t i = 0; i < s.parts.size(); ++i) {
         Collider& c = *s.parts[i];
         c.state_->child = static_cast<int>(i);
-        c.state_->local = inv * colliderWorld(c);
         const std::uint32_t stamp = c.transform().changeStamp();
-        compound->addChildShape(c.state_->local, c.state_->shape.get());
+        compound->addChildShape(inv * colliderWorld(c), c.state_->shape.get());
         if (&c.gameObject() != &rb.gameObject()) {
           s.childParts.push_back({&c.transform(), c.state_.get(), &c, stamp});
           s.childParts.back().keepLocal();
@@ -454,6 +488,7 @@ void Physics::Impl::rebuildBody(Rigidbody& rb) {
     b->setCollisionShape(shape);
     s.compound = std::move(compound);
     s.partScales.clear();
+    s.partScales.reserve(s.parts.size());
     for (Collider* c : s.parts) s.partScales.push_back({&c->transform(), c->state_->scale, c});
     s.scale = rb.transform().lossyScale();
   }
@@ -607,10 +642,10 @@ void Physics::Impl::syncTransforms() {
       s.hasTarget = false;
       s.targetApplied = true;
       s.wrote = false;
-      b->setWorldTransform(s.target);
+      b->setWorldTransform(*s.target);
       // A kinematic body keeps its old interpolation placement, from which Bullet derives
       // the velocity it pushes others with.
-      if (!s.kinematic) b->setInterpolationWorldTransform(s.target);
+      if (!s.kinematic) b->setInterpolationWorldTransform(*s.target);
       wake(*rb, *b);
     }
     if (!s.childParts.empty() && !still) {
@@ -624,8 +659,7 @@ void Physics::Impl::syncTransforms() {
         part.keepLocal();
         if (!haveInv) inv = bodyWorld(*rb).inverse(), haveInv = true;
         btTransform local = inv * colliderWorld(*part.collider);
-        if (local == cs.local) continue;
-        cs.local = local;
+        if (local == s.compound->getChildTransform(cs.child)) continue;
         s.compound->updateChildTransform(cs.child, local, false);
         reshaped = true;
       }
@@ -730,8 +764,8 @@ void Physics::Impl::reachBox(const Rigidbody::State& s, const btRigidBody& b, bt
 }
 
 void Physics::Impl::setBox(Rigidbody::State& s, btRigidBody& b, const btVector3& lo, const btVector3& hi) {
-  s.boxMin = lo;
-  s.boxMax = hi;
+  s.boxMin = toSv(lo);
+  s.boxMax = toSv(hi);
   s.boxed = true;
   broadphase.setAabb(b.getBroadphaseHandle(), lo, hi, &dispatcher);
 }
@@ -892,8 +926,8 @@ constexpr btScalar kParkedCarryMargin = 2.f;
 void Physics::Impl::carryBox(Rigidbody::State& s, btRigidBody& b) {
   btVector3 lo, hi;
   reachBox(s, b, lo, hi);
-  if (s.boxed && lo.x() >= s.boxMin.x() && lo.y() >= s.boxMin.y() && lo.z() >= s.boxMin.z() && hi.x() <= s.boxMax.x() &&
-      hi.y() <= s.boxMax.y() && hi.z() <= s.boxMax.z())
+  if (s.boxed && lo.x() >= s.boxMin.x && lo.y() >= s.boxMin.y && lo.z() >= s.boxMin.z && hi.x() <= s.boxMax.x &&
+      hi.y() <= s.boxMax.y && hi.z() <= s.boxMax.z)
     return;
   grow(lo, hi, s.parked ? kParkedCarryMargin : kCarryMargin);
   setBox(s, b, lo, hi);
@@ -965,7 +999,7 @@ void Physics::Impl::writeBackOne(const BodyEntry& e, float dt) {
   // would derive its placement anew.
   if (s.wrote && sameBits(xf, s.written)) return;
   t.setPositionAndRotation(toSv(xf.getOrigin()), toSv(xf.getRotation()));
-  s.written = xf;
+  keepBits(xf, s.written);
   s.wrote = true;
   s.stamp = t.changeStamp();
   for (auto& part : s.childParts) part.stamp = part.transform->changeStamp();

@@ -3,6 +3,7 @@
 // behind the public components.
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
@@ -58,7 +59,9 @@ struct PendingEvent {
 }  // namespace phys
 
 struct Collider::State {
-  std::unique_ptr<btCollisionShape> shape;
+  // Held with every collider of the world that has the same spec (Physics::Impl::shapeFor);
+  // declared before `object`, which points at it, so that it goes last.
+  std::shared_ptr<btCollisionShape> shape;
   // Standalone Bullet object (static colliders and triggers), created on first need.
   std::unique_ptr<btRigidBody> object;
   Rigidbody* body = nullptr;  // the body it is attached to as it takes part; nullptr: static
@@ -72,7 +75,8 @@ struct Collider::State {
   std::uint32_t slot = phys::kNoSlot;  // index in the standalone list
   std::uint32_t stamp = 0;             // transform stamp last read
   Vec3 scale{1.f};                     // transform scale the shape was built for
-  btTransform local = btTransform::getIdentity();  // placement in the body (parts)
+  // A part's placement in its body is the body's compound's transform of child `child` (the
+  // identity when the part is the body's whole shape): kept once, there.
 };
 
 struct Rigidbody::State {
@@ -116,18 +120,11 @@ struct Rigidbody::State {
   bool partsDirty = true;     // its parts changed since its shape was built
   bool kinematic = false;      // as applied
   bool targetApplied = false;  // this step moved it to its target: write it back
-  btTransform target = btTransform::getIdentity();
-  // What the last write-back put on the transform, while nothing else has placed the body
-  // since (`wrote`): a step that leaves the body there bit for bit has nothing to write.
-  btTransform written = btTransform::getIdentity();
-  bool wrote = false;
-  // A dormant body's box in the broadphase, kept loose around it while code carries it, so
-  // that a walk of a few centimetres a frame does not move it in the tree every frame.
-  // `boxed`: it stands (nothing has put a tight box there since).
+  bool wrote = false;          // see `written`
+  // A dormant body's box in the broadphase is kept loose around it while code carries it
+  // (boxMin, boxMax), so that a walk of a few centimetres a frame does not move it in the
+  // tree every frame. `boxed`: it stands (nothing has put a tight box there since).
   bool boxed = false;
-  btVector3 boxMin{0, 0, 0}, boxMax{0, 0, 0};
-  Vec3 scale{1.f};  // the body's object's scale when its shape was built
-  std::uint32_t slot = phys::kNoSlot;
   // Parked: asleep with nothing awake or any trigger near it, the body is held in the world
   // as a static object, so that Bullet's per-body work (integration, islands, its pairs with
   // the ground) leaves it out; it is still hit by queries where it stands. Whatever could
@@ -137,6 +134,16 @@ struct Rigidbody::State {
   // behind the step's back: such a body is never parked.
   bool handedOut = false;
   std::uint8_t parkWait = 0;  // looks for bodies to park before it is looked at again
+  // Where movePosition / moveRotation put it; made by the first of them, as few bodies are
+  // ever moved that way.
+  std::unique_ptr<btTransform> target;
+  // What the last write-back put on the transform, while nothing else has placed the body
+  // since (`wrote`): a step that leaves the body there bit for bit has nothing to write.
+  // The twelve numbers of a placement in use (origin, then the rows of the basis).
+  btScalar written[12] = {};
+  Vec3 boxMin{0.f}, boxMax{0.f};
+  Vec3 scale{1.f};  // the body's object's scale when its shape was built
+  std::uint32_t slot = phys::kNoSlot;
 };
 
 struct Physics::Impl {
@@ -217,6 +224,22 @@ struct Physics::Impl {
   // Bodies put into the world or placed by code since the last step, while any are parked.
   std::vector<Ref<Rigidbody>> teleported;
   std::size_t liveColliders = 0;
+
+  // The plain shapes of this world's colliders by spec, each held by the colliders that use
+  // it: a shape goes with its last collider, and its entry is swept out later.
+  struct ShapeKey {
+    std::uint8_t kind;
+    std::uint32_t x, y, z;  // the spec's size, bit for bit
+    bool operator==(const ShapeKey&) const = default;
+  };
+  struct ShapeKeyHash {
+    std::size_t operator()(const ShapeKey& k) const;
+  };
+  std::unordered_map<ShapeKey, std::weak_ptr<btCollisionShape>, ShapeKeyHash> shapes;
+  std::size_t sweepShapesAt = 64;  // table size at which entries no collider holds are swept
+  std::shared_ptr<btCollisionShape> shapeFor(const Collider& c, Vec3 scale);
+  // Where a part is in its body's shape.
+  static btTransform partLocal(const Collider::State& s);
 
   std::vector<phys::PairKey> touching;
   std::vector<phys::PairRecord> pairs, nextPairs;

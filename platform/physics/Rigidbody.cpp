@@ -231,10 +231,11 @@ void Rigidbody::movePosition(Vec3 p) {
   if (!isFinite(p)) return;
   auto& s = *state_;
   if (!s.hasTarget) {
-    s.target = Physics::Impl::bodyWorld(*this);
+    if (!s.target) s.target = std::make_unique<btTransform>();
+    *s.target = Physics::Impl::bodyWorld(*this);
     ++Physics::Impl::targetsSet;
   }
-  s.target.setOrigin(toBt(p));
+  s.target->setOrigin(toBt(p));
   s.hasTarget = true;
   dormant_ = false;
 }
@@ -243,10 +244,11 @@ void Rigidbody::moveRotation(Quat r) {
   if (!std::isfinite(r.w()) || !std::isfinite(r.x()) || !std::isfinite(r.y()) || !std::isfinite(r.z())) return;
   auto& s = *state_;
   if (!s.hasTarget) {
-    s.target = Physics::Impl::bodyWorld(*this);
+    if (!s.target) s.target = std::make_unique<btTransform>();
+    *s.target = Physics::Impl::bodyWorld(*this);
     ++Physics::Impl::targetsSet;
   }
-  s.target.setRotation(toBt(r.normalized()));
+  s.target->setRotation(toBt(r.normalized()));
   s.hasTarget = true;
   dormant_ = false;
 }

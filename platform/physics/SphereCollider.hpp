@@ -14,7 +14,7 @@ class SphereCollider final : public Collider {
   static void describe(Describe<SphereCollider>& d);
 
  protected:
-  std::unique_ptr<btCollisionShape> makeShape(Vec3 scale) const override;
+  ShapeSpec shapeSpec(Vec3 scale) const override;
 
  private:
   float radius_ = 0.5f;

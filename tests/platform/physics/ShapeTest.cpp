@@ -1,0 +1,133 @@
+// Shapes shared between colliders: colliders whose shapes come out the same hold one Bullet
+// shape, a collider that changes its size gets one of its own without touching the others,
+// and a shape lasts as long as any collider that holds it.
+#include "tests/platform/physics/PhysicsFixture.hpp"
+
+#include <btBulletDynamicsCommon.h>
+
+namespace sv::test {
+namespace {
+
+// The Bullet shape a collider takes part with: its own object's, or its part of its body's.
+const btCollisionShape* shapeOf(const Collider& c) {
+  if (const btCollisionObject* o = c.bulletObject()) return o->getCollisionShape();
+  const Rigidbody* rb = c.attachedRigidbody();
+  if (!rb) return nullptr;
+  const btCollisionObject* body = rb->bulletBody();
+  const btCollisionShape* s = body->getCollisionShape();
+  if (!s->isCompound()) return s;
+  const auto* compound = static_cast<const btCompoundShape*>(s);
+  for (int i = 0; i < compound->getNumChildShapes(); ++i)
+    if (Physics::colliderOf(body, i) == &c) return compound->getChildShape(i);
+  return nullptr;
+}
+
+template <class C>
+const btCollisionShape* shapeOf(GameObject* o) {
+  return shapeOf(*o->getComponent<C>());
+}
+
+TEST_F(PhysicsTest, CollidersOfTheSameShapeShareItAndAResizedOneGetsItsOwn) {
+  GameObject* a = box("A", {0.f, 0.f, 0.f}, Vec3(1.f));
+  GameObject* b = box("B", {5.f, 0.f, 0.f}, Vec3(1.f));
+  GameObject* scaled = box("Scaled", {10.f, 0.f, 0.f}, Vec3(1.f));
+  scaled->transform().setLocalScale(Vec3(2.f));
+  GameObject* twice = box("Twice", {15.f, 0.f, 0.f}, Vec3(2.f));
+  GameObject* ball = sphere("Ball", {20.f, 0.f, 0.f}, 0.5f);
+  steps(1);
+  ASSERT_NE(shapeOf<Collider>(a), nullptr);
+  EXPECT_EQ(shapeOf<Collider>(a), shapeOf<Collider>(b));
+  // The shape is built for the object's scale: a box scaled twice is a box twice the size.
+  EXPECT_NE(shapeOf<Collider>(scaled), shapeOf<Collider>(a));
+  EXPECT_EQ(shapeOf<Collider>(scaled), shapeOf<Collider>(twice));
+  EXPECT_NEAR(scaled->getComponent<Collider>()->bounds().extents.x, 1.f, 1e-4f);
+  EXPECT_NE(shapeOf<Collider>(ball), shapeOf<Collider>(a));
+
+  b->getComponent<BoxCollider>()->setSize(Vec3(3.f));
+  steps(1);
+  EXPECT_NE(shapeOf<Collider>(b), shapeOf<Collider>(a));
+  EXPECT_NEAR(b->getComponent<Collider>()->bounds().extents.x, 1.5f, 1e-4f);
+  EXPECT_NEAR(a->getComponent<Collider>()->bounds().extents.x, 0.5f, 1e-4f);
+  RaycastHit hit;
+  ASSERT_TRUE(physics.raycast({0.f, 0.f, -10.f}, vec3::forward, 100.f, hit));
+  EXPECT_EQ(hit.gameObject(), a);
+  EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+
+  b->getComponent<BoxCollider>()->setSize(Vec3(1.f));
+  steps(1);
+  EXPECT_EQ(shapeOf<Collider>(b), shapeOf<Collider>(a));
+}
+
+TEST_F(PhysicsTest, OneAnimalsDeathRadiusLeavesTheOthersOfItsKindAsTheyWere) {
+  // Two animals of one kind: a body capsule raised off the root and a head part.
+  auto animal = [&](const std::string& name, Vec3 at) {
+    GameObject* o = world.createObject(name);
+    o->transform().setPosition(at);
+    o->addComponent<Rigidbody>()->setIsKinematic(true);
+    auto* body = o->addComponent<CapsuleCollider>();
+    body->setCenter({0.f, 1.f, 0.f});
+    body->setRadius(0.5f);
+    sphere(name + "Head", at + Vec3(0.f, 2.f, 0.8f), 0.3f, BodyKind::None, false, &o->transform());
+    return o;
+  };
+  GameObject* dying = animal("Dying", {0.f, 0.f, 0.f});
+  GameObject* living = animal("Living", {5.f, 0.f, 0.f});
+  steps(1);
+  auto* dyingBody = dying->getComponent<CapsuleCollider>();
+  auto* livingBody = living->getComponent<CapsuleCollider>();
+  ASSERT_NE(shapeOf(*livingBody), nullptr);
+  EXPECT_EQ(shapeOf(*dyingBody), shapeOf(*livingBody));
+  EXPECT_EQ(shapeOf<Collider>(world.find("DyingHead")), shapeOf<Collider>(world.find("LivingHead")));
+  const Bounds livingBounds = livingBody->bounds();
+
+  // Death: the carcass is a trigger half as wide again.
+  dyingBody->setIsTrigger(true);
+  dyingBody->setRadius(0.75f);
+  steps(1);
+  EXPECT_NE(shapeOf(*dyingBody), shapeOf(*livingBody));
+  EXPECT_NEAR(dyingBody->bounds().extents.x, livingBounds.extents.x + 0.25f, 1e-4f);
+  EXPECT_EQ(livingBody->bounds().extents, livingBounds.extents);
+  RaycastHit hit;
+  ASSERT_TRUE(physics.raycast({5.f, 1.f, -10.f}, vec3::forward, 100.f, hit));
+  EXPECT_EQ(hit.gameObject(), living);
+  EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+
+  // Revival: the old radius, the shape of its kind again.
+  dyingBody->setIsTrigger(false);
+  dyingBody->setRadius(0.5f);
+  steps(1);
+  EXPECT_EQ(shapeOf(*dyingBody), shapeOf(*livingBody));
+  EXPECT_EQ(livingBody->bounds().extents, livingBounds.extents);
+  EXPECT_EQ(dyingBody->bounds().extents, livingBounds.extents);
+}
+
+TEST_F(PhysicsTest, AShapeHeldByTwoCollidersOutlivesEitherOfThem) {
+  GameObject* first = sphere("First", {0.f, 0.f, 0.f}, 0.5f);
+  GameObject* second = sphere("Second", {3.f, 0.f, 0.f}, 0.5f, BodyKind::Kinematic);
+  steps(1);
+  ASSERT_EQ(shapeOf<Collider>(first), shapeOf<Collider>(second));
+  world.destroyImmediate(first);
+  steps(1);
+  // The body that still holds the shape is hit as before, and a new collider of that size
+  // takes up the same shape.
+  RaycastHit hit;
+  ASSERT_TRUE(physics.raycast({3.f, 0.f, -10.f}, vec3::forward, 100.f, hit));
+  EXPECT_EQ(hit.gameObject(), second);
+  EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+  GameObject* third = sphere("Third", {6.f, 0.f, 0.f}, 0.5f);
+  steps(1);
+  EXPECT_EQ(shapeOf<Collider>(third), shapeOf<Collider>(second));
+
+  // With every holder gone, the next collider of that size gets a shape of the right size.
+  world.destroyImmediate(second);
+  world.destroyImmediate(third);
+  steps(1);
+  GameObject* fourth = sphere("Fourth", {9.f, 0.f, 0.f}, 0.5f);
+  steps(1);
+  ASSERT_TRUE(physics.raycast({9.f, 0.f, -10.f}, vec3::forward, 100.f, hit));
+  EXPECT_EQ(hit.gameObject(), fourth);
+  EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+}
+
+}  // namespace
+}  // namespace sv::test
