@@ -152,6 +152,19 @@ void* Physics::Impl::VehicleRaycaster::castRay(const btVector3& from, const btVe
 // ------------------------------------------------------------------------------------------
 // Set-up
 
+btDefaultCollisionConstructionInfo Physics::Impl::poolSizes() {
+  // Bullet's default pools hold 4,096 of each (about 4.4 MB a world), taken whether a level
+  // needs them or not: a level of a few dozen animals keeps a few hundred manifolds. What a
+  // pool cannot hold Bullet takes from the heap one by one, so a crowded level loses no
+  // contact; and a level's first steps, when every animal still touches the ground awake,
+  // make many more than it keeps, so once the pool has overflowed the manifolds that stay are
+  // mostly on the heap and a big pool would stand mostly empty beside them.
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+  return info;
+}
+
 Physics::Impl::Impl(World& w) : world(w) {
   dynamics.setGravity(toBt(gravity));
   // Static objects sleep; the few that code moves get their boxes updated one by one.

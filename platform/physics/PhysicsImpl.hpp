@@ -181,7 +181,9 @@ struct Physics::Impl {
   ~Impl();
 
   World& world;
-  btDefaultCollisionConfiguration config;
+  // Bullet's pools of contact manifolds and collision algorithms, made up front.
+  static btDefaultCollisionConstructionInfo poolSizes();
+  btDefaultCollisionConfiguration config{poolSizes()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

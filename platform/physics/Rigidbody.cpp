@@ -64,7 +64,9 @@ void Rigidbody::describe(Describe<Rigidbody>& d) {
 
 void Rigidbody::awake() {
   Physics::of(world());  // the service exists before its first body
-  auto compound = std::make_unique<btCompoundShape>();
+  // Empty until the first step builds the body's shape from its parts, and then replaced:
+  // Bullet's tree of children would only be made to be thrown away.
+  auto compound = std::make_unique<btCompoundShape>(false, 0);
   btRigidBody::btRigidBodyConstructionInfo info(0.f, nullptr, compound.get());
   state_->body = std::make_unique<btRigidBody>(info);
   state_->compound = std::move(compound);
