@@ -26,12 +26,15 @@ Animation::Animation() : player_(false) {}
 void Animation::addClip(AnimationClip c) {
   Name name(c.name());
   auto stored = std::make_shared<const AnimationClip>(std::move(c));
-  auto it =
-      std::find_if(clips_.begin(), clips_.end(), [&](const ClipRef& e) { return e && e->name() == stored->name(); });
-  if (it != clips_.end())
+  // The list may be the template's, which every other instance holds too: this object's
+  // changed list is a new one.
+  std::vector<ClipRef> list = clips_.vector();
+  auto it = std::find_if(list.begin(), list.end(), [&](const ClipRef& e) { return e && e->name() == stored->name(); });
+  if (it != list.end())
     *it = stored;
   else
-    clips_.push_back(stored);
+    list.push_back(stored);
+  clips_ = std::move(list);
   player_.add(std::move(stored), name);
 }
 

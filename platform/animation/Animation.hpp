@@ -9,6 +9,7 @@
 #include "platform/animation/AnimationClip.hpp"
 #include "platform/animation/ClipPlayer.hpp"
 #include "platform/core/Component.hpp"
+#include "platform/core/SharedList.hpp"
 
 namespace sv {
 
@@ -25,10 +26,11 @@ class Animation : public Behaviour {
   bool playAutomatically = true;
   std::string clip;
 
-  // Adds a clip, or replaces the clip of the same name (its play state is kept).
+  // Adds a clip, or replaces the clip of the same name (its play state is kept); the other
+  // objects built from this one's template keep their clips.
   void addClip(AnimationClip c);
-  // Shared: objects built from one template hold the same clips.
-  const std::vector<ClipRef>& clips() const { return clips_; }
+  // Shared: objects built from one template hold the same list of the same clips.
+  const std::vector<ClipRef>& clips() const { return clips_.vector(); }
 
   // Unknown names log one warning per name and change nothing; the result says whether
   // the clip exists. Play: full weight at once, the other clips of its layer stop; a clip
@@ -79,7 +81,7 @@ class Animation : public Behaviour {
   void CrossFade(std::string name) { crossFade(name); }
   void Stop() { stop(); }
 
-  std::vector<ClipRef> clips_;
+  SharedList<ClipRef> clips_;
   ClipPlayer player_;
   mutable std::vector<std::string> warned_;
   std::uint32_t slot_ = ~0u;  // in the Animations service

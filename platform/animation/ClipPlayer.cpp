@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <map>
 
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
@@ -14,15 +16,63 @@
 namespace sv {
 namespace {
 constexpr std::uint32_t kUnbound = ~0u;
+constexpr std::uint32_t kSetter = 1u << 31;  // a curve map's entry names a setter binding
+constexpr std::uint32_t kChannels = PropertyGroup::kMaxChannels;
+
+// Curve maps by content, kept for the process's life as names are: the animals of a kind
+// bind the same curves in the same order, so a herd holds a handful of maps, not one per
+// clip of every animal. Id 0 is no map (a clip not bound yet).
+struct CurveMaps {
+  std::deque<std::vector<std::uint32_t>> maps{{}};  // deque: entries stay put as it grows
+  std::map<std::vector<std::uint32_t>, std::uint32_t> ids;
+};
+
+CurveMaps& curveMaps() {
+  static CurveMaps m;
+  return m;
+}
+
+std::uint32_t internCurveMap(std::vector<std::uint32_t> map) {
+  CurveMaps& m = curveMaps();
+  if (auto it = m.ids.find(map); it != m.ids.end()) return it->second;
+  const auto id = static_cast<std::uint32_t>(m.maps.size());
+  m.maps.push_back(map);
+  m.ids.emplace(std::move(map), id);
+  return id;
+}
+
+const std::vector<std::uint32_t>& curveMap(std::uint32_t id) { return curveMaps().maps[id]; }
+
+struct Sum {
+  float value = 0.f, weight = 0.f;
+};
+
 }  // namespace
+
+// The sums of one frame of one player: each driven channel's weighted values and weights,
+// empty again once the player has applied them. Sized for the largest player seen.
+struct ClipPlayer::Scratch {
+  std::vector<Sum> channels;  // per group, kChannels each
+  std::vector<Sum> setters;
+  std::vector<unsigned> driven;  // per group: the channels a playing clip drove
+  void fit(std::size_t groups, std::size_t setterCount) {
+    if (channels.size() < groups * kChannels) channels.resize(groups * kChannels);
+    if (driven.size() < groups) driven.resize(groups);
+    if (setters.size() < setterCount) setters.resize(setterCount);
+  }
+};
+
+ClipPlayer::Scratch& ClipPlayer::scratch() {
+  thread_local Scratch s;
+  return s;
+}
 
 std::size_t ClipPlayer::add(ClipRef clip, Name name) {
   int existing = find(name);
   if (existing >= 0) {
     ClipState& s = states_[static_cast<std::size_t>(existing)];
     s.clip = std::move(clip);
-    s.bound_ = false;
-    s.curveBindings_.clear();
+    s.curveMap_ = 0;
     if (s.time > s.length()) s.time = s.length();
     return static_cast<std::size_t>(existing);
   }
@@ -50,7 +100,8 @@ void ClipPlayer::play(std::size_t i, bool restart) {
   }
   if (!s.enabled) ++playing_;
   s.enabled = true;
-  s.weight = s.targetWeight_ = 1.f;
+  s.weight = 1.f;
+  s.fadeIn_ = true;
   s.fadeRate_ = 0.f;
 }
 
@@ -61,7 +112,7 @@ void ClipPlayer::crossFade(std::size_t i, float fade, bool restart) {
   for (std::size_t k = 0; k < states_.size(); ++k) {
     ClipState& o = states_[k];
     if (k == i || o.layer != s.layer || !o.enabled) continue;
-    o.targetWeight_ = 0.f;
+    o.fadeIn_ = false;
     o.fadeRate_ = rate;
   }
   if (!s.enabled) s.weight = 0.f;
@@ -71,7 +122,7 @@ void ClipPlayer::crossFade(std::size_t i, float fade, bool restart) {
   }
   if (!s.enabled) ++playing_;
   s.enabled = true;
-  s.targetWeight_ = 1.f;
+  s.fadeIn_ = true;
   s.fadeRate_ = rate;
 }
 
@@ -80,7 +131,8 @@ void ClipPlayer::stop(std::size_t i) {
   if (s.enabled) --playing_;
   s.enabled = false;
   s.finished = false;
-  s.time = s.weight = s.targetWeight_ = s.fadeRate_ = 0.f;
+  s.fadeIn_ = false;
+  s.time = s.weight = s.fadeRate_ = 0.f;
 }
 
 void ClipPlayer::stopAll() {
@@ -88,9 +140,8 @@ void ClipPlayer::stopAll() {
 }
 
 void ClipPlayer::bind(ClipState& s, GameObject& owner) {
-  s.bound_ = true;
-  s.curveBindings_.assign(s.clip ? s.clip->curves().size() : 0, kUnbound);
-  for (std::size_t k = 0; k < s.curveBindings_.size(); ++k) {
+  std::vector<std::uint32_t> map(s.clip ? s.clip->curves().size() : 0, kUnbound);
+  for (std::size_t k = 0; k < map.size(); ++k) {
     const AnimationCurve& curve = s.clip->curves()[k];
     if (curve.keys.empty()) continue;  // nothing to say: the property is left alone
     auto where = [&] { return "clip \"" + s.clip->name() + "\" on " + World::pathOf(owner) + ": "; };
@@ -123,49 +174,47 @@ void ClipPlayer::bind(ClipState& s, GameObject& owner) {
                      "; the curve is skipped");
       continue;
     }
-    s.curveBindings_[k] = bindingFor(*target, property);
+    map[k] = bindingFor(*target, property);
   }
+  s.curveMap_ = internCurveMap(std::move(map));
   // A clip binds once in the player's life: the bindings are kept at their exact size
   // rather than with the spare room of their growth, times every animal of a herd.
-  bindings_.shrink_to_fit();
+  setters_.shrink_to_fit();
   groups_.shrink_to_fit();
+  scratch().fit(groups_.size(), setters_.size());
   targetsChecked_ = ~std::uint64_t{0};
 }
 
 std::uint32_t ClipPlayer::bindingFor(Component& target, const AnimatedProperty& property) {
-  for (std::size_t b = 0; b < bindings_.size(); ++b) {
-    const Binding& e = bindings_[b];
-    if (e.target != &target) continue;
-    if (property.set ? e.set == property.set
-                     : e.group != kNoGroup && groups_[e.group].group == property.group && e.channel == property.channel)
-      return static_cast<std::uint32_t>(b);
+  if (property.set) {
+    for (std::size_t i = 0; i < setters_.size(); ++i)
+      if (setters_[i].target == &target && setters_[i].set == property.set)
+        return static_cast<std::uint32_t>(i) | kSetter;
+    setters_.push_back({Ref<Component>(&target), property.set});
+    return static_cast<std::uint32_t>(setters_.size() - 1) | kSetter;
   }
-  Binding binding{Ref<Component>(&target), property.set};
-  if (property.group) {
-    std::uint32_t g = kNoGroup;
-    for (std::size_t i = 0; i < groups_.size(); ++i)
-      if (groups_[i].target == &target && groups_[i].group == property.group) g = static_cast<std::uint32_t>(i);
-    if (g == kNoGroup) {
-      // The channels no clip drives keep the value the target has now.
-      GroupBinding group{Ref<Component>(&target), property.group};
-      property.group->read(target, group.value);
-      g = static_cast<std::uint32_t>(groups_.size());
-      groups_.push_back(group);
-    }
-    binding.group = g;
-    binding.channel = property.channel;
+  std::uint32_t g = 0;
+  while (g < groups_.size() && !(groups_[g].target == &target && groups_[g].group == property.group)) ++g;
+  if (g == groups_.size()) {
+    // The channels no clip drives keep the value the target has now.
+    GroupBinding group{Ref<Component>(&target), nullptr, property.group};
+    property.group->read(target, group.value);
+    groups_.push_back(group);
   }
-  bindings_.push_back(binding);
-  return static_cast<std::uint32_t>(bindings_.size() - 1);
+  return g * kChannels + static_cast<std::uint32_t>(property.channel);
 }
 
-void ClipPlayer::accumulate(ClipState& s, float time, float weight) {
+void ClipPlayer::accumulate(const ClipState& s, float time, float weight, Scratch& sc) {
   if (!(weight > 0.f)) return;
-  for (std::size_t k = 0; k < s.curveBindings_.size(); ++k) {
-    if (s.curveBindings_[k] == kUnbound) continue;
-    Binding& b = bindings_[s.curveBindings_[k]];
-    b.sum += s.clip->curves()[k].evaluate(time) * weight;
-    b.weight += weight;
+  const std::vector<std::uint32_t>& map = curveMap(s.curveMap_);
+  if (map.empty()) return;
+  const std::vector<AnimationCurve>& curves = s.clip->curves();
+  for (std::size_t k = 0; k < map.size(); ++k) {
+    const std::uint32_t e = map[k];
+    if (e == kUnbound) continue;
+    Sum& sum = e & kSetter ? sc.setters[e & ~kSetter] : sc.channels[e];
+    sum.value += curves[k].evaluate(time) * weight;
+    sum.weight += weight;
   }
 }
 
@@ -175,10 +224,13 @@ void ClipPlayer::advance(float dt, GameObject& owner) {
   // ended (it stops thinking, so nobody starts the next one).
   if (playing_ == 0) return;
   if (!std::isfinite(dt) || dt < 0.f) dt = 0.f;
+  // Another thread's players may have sized this thread's scratch, or none yet.
+  Scratch& sc = scratch();
+  sc.fit(groups_.size(), setters_.size());
   for (std::size_t i = 0; i < states_.size(); ++i) {
     ClipState& s = states_[i];
     if (!s.enabled) continue;
-    if (!s.bound_) bind(s, owner);
+    if (!s.curveMap_) bind(s, owner);
     const float len = s.length();
     const WrapMode wrap = s.clip ? s.clip->wrap() : WrapMode::Once;
     s.time += dt * s.speed;
@@ -201,64 +253,67 @@ void ClipPlayer::advance(float dt, GameObject& owner) {
           s.finished = true;
       }
     }
+    const float target = s.fadeIn_ ? 1.f : 0.f;
     if (s.fadeRate_ > 0.f)
-      s.weight = moveTowards(s.weight, s.targetWeight_, s.fadeRate_ * dt);
+      s.weight = moveTowards(s.weight, target, s.fadeRate_ * dt);
     else
-      s.weight = s.targetWeight_;
+      s.weight = target;
     // A clip that ends this frame still shows its last frame: a fade ends fully faded.
-    accumulate(s, s.time, s.weight);
-    if (ended || (s.targetWeight_ <= 0.f && s.weight <= 0.f)) stop(i);
+    accumulate(s, s.time, s.weight, sc);
+    if (ended || (!s.fadeIn_ && s.weight <= 0.f)) stop(i);
   }
-  apply();
+  apply(sc);
 }
 
 void ClipPlayer::refreshTargets() {
-  for (Binding& b : bindings_) b.live = b.set ? b.target.get() : nullptr;
+  for (SetterBinding& b : setters_) b.live = b.target.get();
   for (GroupBinding& g : groups_) g.live = g.target.get();
   targetsChecked_ = detail::objectFrees;
 }
 
-void ClipPlayer::apply() {
+void ClipPlayer::apply(Scratch& sc) {
   // A model's driven parts are a dozen objects scattered over memory: asked for all at
   // once, their misses overlap instead of coming one after the other. A part is asked for
   // once, however many of its channels are driven. A transform's placement and the marks
   // of its writes fill about three lines.
   liveTargets();
-  for (Binding& b : bindings_) {
-    if (!(b.weight > 0.f)) continue;
-    if (b.set) {
-      if (b.live) prefetchLines(b.live);
-    } else {
-      GroupBinding& g = groups_[b.group];
-      if (!g.driven && g.live) prefetchLines(g.live, 3 * kCacheLine);
-      g.driven |= 1u << b.channel;
-    }
-  }
-  for (Binding& b : bindings_) {
-    if (b.weight > 0.f) {
-      const float value = b.sum / b.weight;
-      if (b.set) {
-        // A setter may destroy objects (those of this player among them).
-        liveTargets();
-        if (b.live) b.set(*b.live, value);
-      } else {
-        groups_[b.group].value[b.channel] = value;
+  for (std::size_t i = 0; i < groups_.size(); ++i) {
+    GroupBinding& g = groups_[i];
+    Sum* sums = &sc.channels[i * kChannels];
+    unsigned driven = 0;
+    for (int c = 0; c < g.group->channels; ++c) {
+      if (sums[c].weight > 0.f) {
+        driven |= 1u << c;
+        g.value[c] = sums[c].value / sums[c].weight;
       }
+      sums[c] = {};
     }
-    b.sum = b.weight = 0.f;
+    sc.driven[i] = driven;
+    if (driven && g.live) prefetchLines(g.live, 3 * kCacheLine);
   }
-  for (GroupBinding& g : groups_) {
-    if (!g.driven) continue;
+  for (std::size_t i = 0; i < setters_.size(); ++i)
+    if (sc.setters[i].weight > 0.f && setters_[i].live) prefetchLines(setters_[i].live);
+  for (std::size_t i = 0; i < setters_.size(); ++i) {
+    const Sum sum = sc.setters[i];
+    sc.setters[i] = {};
+    if (!(sum.weight > 0.f)) continue;
+    // A setter may destroy objects (those of this player among them).
     liveTargets();
-    if (g.live) g.group->write(*g.live, g.value, g.driven, g.memo);
-    g.driven = 0;
+    if (setters_[i].live) setters_[i].set(*setters_[i].live, sum.value / sum.weight);
+  }
+  for (std::size_t i = 0; i < groups_.size(); ++i) {
+    const unsigned driven = sc.driven[i];
+    if (!driven) continue;
+    GroupBinding& g = groups_[i];
+    liveTargets();
+    if (g.live) g.group->write(*g.live, g.value, driven, g.memo);
   }
 }
 
 void ClipPlayer::prefetch() const {
   if (playing_ == 0) return;  // its advance reads nothing more
   if (!states_.empty()) prefetchLines(states_.data());
-  if (!bindings_.empty()) __builtin_prefetch(bindings_.data());
+  if (!setters_.empty()) __builtin_prefetch(setters_.data());
   if (!groups_.empty()) __builtin_prefetch(groups_.data());
 }
 

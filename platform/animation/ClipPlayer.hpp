@@ -40,10 +40,11 @@ struct ClipState {
 
  private:
   friend class ClipPlayer;
-  float targetWeight_ = 0.f;
+  bool fadeIn_ = false;   // the weight moves towards 1, else towards 0
   float fadeRate_ = 0.f;  // weight per second; 0 means the target applies at once
-  bool bound_ = false;
-  std::vector<std::uint32_t> curveBindings_;  // per curve of the clip, index into bindings_ (~0u: none)
+  // Which of the player's bindings each curve of the clip feeds, as an interned map (every
+  // animal of a kind binds its clips alike, so one map serves the herd); 0: not bound yet.
+  std::uint32_t curveMap_ = 0;
 };
 
 class ClipPlayer {
@@ -79,41 +80,41 @@ class ClipPlayer {
   void prefetch() const;
 
  private:
-  static constexpr std::uint32_t kNoGroup = ~0u;
-  // One driven property of one component, shared by every clip that drives it.
-  struct Binding {
+  // One property with a setter of one component, shared by every clip that drives it.
+  struct SetterBinding {
     Ref<Component> target;
-    PropertySetter set = nullptr;  // a single value, or
-    std::uint32_t group = kNoGroup;  // index into groups_, with the channel
-    int channel = 0;
-    float sum = 0.f, weight = 0.f;
-    Component* live = nullptr;  // target as of targetsChecked_ (see liveTargets); set only
+    PropertySetter set = nullptr;
+    Component* live = nullptr;  // target as of targetsChecked_ (see liveTargets)
   };
   // A property written as a whole: its channels as read when first bound, then as driven.
+  // The frame's sums live in a scratch of the thread, not here: a herd's players keep only
+  // what lasts from one frame to the next.
   struct GroupBinding {
     Ref<Component> target;
+    Component* live = nullptr;  // target as of targetsChecked_
     const PropertyGroup* group = nullptr;
     float value[PropertyGroup::kMaxChannels] = {};
     PropertyMemo memo;
-    unsigned driven = 0;  // channels a playing clip drove this frame
-    Component* live = nullptr;  // target as of targetsChecked_
   };
+  struct Scratch;  // a frame's sums, one per thread
+  static Scratch& scratch();
   void bind(ClipState& s, GameObject& owner);
-  void accumulate(ClipState& s, float time, float weight);
-  void apply();
+  void accumulate(const ClipState& s, float time, float weight, Scratch& sc);
+  void apply(Scratch& sc);
   // The targets' pointers, looked up again only when an object was destroyed since: a
   // frame's writes then go straight to the parts, not through the object table first.
   void liveTargets() {
     if (targetsChecked_ != detail::objectFrees) refreshTargets();
   }
   void refreshTargets();
+  // A curve's entry in a curve map: a group's channel, or a setter's index with kSetter set.
   std::uint32_t bindingFor(Component& target, const AnimatedProperty& property);
 
   // First, with the states' buffer beside it: what a game's is-playing query and an advance read first.
   std::uint32_t playing_ = 0;  // states enabled: asked by the game every frame
   bool holdOnce_;
   std::vector<ClipState> states_;
-  std::vector<Binding> bindings_;
+  std::vector<SetterBinding> setters_;
   std::vector<GroupBinding> groups_;
   std::vector<std::string> warnedPaths_;  // a missing child is reported once per player
   std::uint64_t targetsChecked_ = ~std::uint64_t{0};  // detail::objectFrees when `live` was filled
