@@ -58,8 +58,7 @@ int Animation::index(Name name) const {
 }
 
 void Animation::warnUnknown(std::string_view name) const {
-  if (std::find(warned_.begin(), warned_.end(), name) != warned_.end()) return;
-  warned_.emplace_back(name);
+  if (!warned_.first(name)) return;
   Log::write(LogLevel::Warning, "animation",
              "no clip \"" + std::string(name) + "\" on " + World::pathOf(gameObject()) + "; nothing is played");
 }

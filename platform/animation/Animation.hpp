@@ -24,6 +24,12 @@ class Animation : public Behaviour {
 
   // Plays `clip` (by name) each time the component is enabled. Designer fields.
   bool playAutomatically = true;
+
+ private:
+  // Here, in the room after the flag, rather than in its own eight bytes at the end.
+  std::uint32_t slot_ = ~0u;  // in the Animations service
+
+ public:
   std::string clip;
 
   // Adds a clip, or replaces the clip of the same name (its play state is kept); the other
@@ -83,8 +89,7 @@ class Animation : public Behaviour {
 
   SharedList<ClipRef> clips_;
   ClipPlayer player_;
-  mutable std::vector<std::string> warned_;
-  std::uint32_t slot_ = ~0u;  // in the Animations service
+  mutable Reported warned_;
 };
 
 }  // namespace sv

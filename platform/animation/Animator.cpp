@@ -64,8 +64,7 @@ void Animator::bindTransitions() {
 int Animator::index(std::string_view state) const {
   int i = player_.find(Name::find(state));
   if (i >= 0) return i;
-  if (std::find(warned_.begin(), warned_.end(), state) == warned_.end()) {
-    warned_.emplace_back(state);
+  if (warned_.first(state)) {
     Log::write(LogLevel::Warning, "animation",
                "no animator state \"" + std::string(state) + "\" on " + World::pathOf(gameObject()) + "; nothing is played");
   }

@@ -111,7 +111,7 @@ class Animator : public Behaviour {
   std::vector<Param> params_;
   std::vector<Bound> bound_;
   int current_ = -1;
-  mutable std::vector<std::string> warned_;
+  mutable Reported warned_;
   std::uint32_t slot_ = ~0u;  // in the Animations service
 };
 

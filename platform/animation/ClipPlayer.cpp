@@ -150,8 +150,7 @@ void ClipPlayer::bind(ClipState& s, GameObject& owner) {
       Transform* node = owner.transform().find(curve.path);
       if (!node) {
         // Every curve of a missing part would say the same: one line per path.
-        if (std::find(warnedPaths_.begin(), warnedPaths_.end(), curve.path) == warnedPaths_.end()) {
-          warnedPaths_.push_back(curve.path);
+        if (warnedPaths_.first(curve.path)) {
           Log::write(LogLevel::Warning, "animation",
                      where() + "no child \"" + curve.path + "\"; its curves are skipped");
         }

@@ -11,7 +11,9 @@
 // properties. Curves are bound to their targets once, when their clip first plays: the
 // frame path does no look-up and no allocation.
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/animation/AnimatedProperties.hpp"
@@ -22,6 +24,24 @@
 namespace sv {
 
 class GameObject;
+
+// Texts already reported (a missing part, an unknown clip name), kept out of line: most
+// objects never report one, and an empty list would cost every animal of a herd three
+// pointers.
+class Reported {
+ public:
+  // True the first time a text is given, false after.
+  bool first(std::string_view text) {
+    if (!texts_) texts_ = std::make_unique<std::vector<std::string>>();
+    for (const std::string& t : *texts_)
+      if (t == text) return false;
+    texts_->emplace_back(text);
+    return true;
+  }
+
+ private:
+  std::unique_ptr<std::vector<std::string>> texts_;
+};
 
 // What a renderer reads to pose a model, and what the game's is-playing queries read.
 struct ClipState {
@@ -116,7 +136,7 @@ class ClipPlayer {
   std::vector<ClipState> states_;
   std::vector<SetterBinding> setters_;
   std::vector<GroupBinding> groups_;
-  std::vector<std::string> warnedPaths_;  // a missing child is reported once per player
+  Reported warnedPaths_;                              // a missing child is reported once per player
   std::uint64_t targetsChecked_ = ~std::uint64_t{0};  // detail::objectFrees when `live` was filled
 };
 
