@@ -9,12 +9,44 @@
 #include "platform/animation/AnimationClip.hpp"
 #include "platform/animation/ClipPlayer.hpp"
 #include "platform/core/Component.hpp"
+#include "platform/core/Name.hpp"
 #include "platform/core/SharedList.hpp"
 
 namespace sv {
 
 template <class T>
 class Describe;
+
+// A clip's name held as an interned Name: four bytes in every animal instead of a string of
+// its own. It loads, saves and compares as its text.
+class ClipNameField {
+ public:
+  ClipNameField() = default;
+  ClipNameField(std::string_view text) : name_(text) {}
+  ClipNameField(const std::string& text) : name_(text) {}
+  ClipNameField(const char* text) : name_(std::string_view(text)) {}
+  std::string_view str() const { return name_.str(); }
+  operator std::string_view() const { return str(); }
+  bool empty() const { return name_.empty(); }
+  friend bool operator==(const ClipNameField& a, std::string_view b) { return a.str() == b; }
+  friend bool operator==(const ClipNameField& a, const char* b) { return a.str() == b; }
+  friend bool operator==(const ClipNameField& a, const ClipNameField& b) { return a.name_ == b.name_; }
+
+ private:
+  Name name_;
+};
+
+template <>
+struct FieldTraits<ClipNameField> {
+  static constexpr const char* kind = FieldTraits<std::string>::kind;
+  static void read(const ClipNameField& v, Json& out) { FieldTraits<std::string>::read(std::string(v.str()), out); }
+  static bool write(ClipNameField& v, const Json& in, FieldContext& ctx, std::string& why) {
+    std::string text;
+    if (!FieldTraits<std::string>::write(text, in, ctx, why)) return false;
+    v = ClipNameField(text);
+    return true;
+  }
+};
 
 class Animation : public Behaviour {
   SV_COMPONENT(Animation, Behaviour)
@@ -24,14 +56,13 @@ class Animation : public Behaviour {
 
   // Plays `clip` (by name) each time the component is enabled. Designer fields.
   bool playAutomatically = true;
+  ClipNameField clip;
 
  private:
-  // Here, in the room after the flag, rather than in its own eight bytes at the end.
+  // Here, in the room after the flag and the name, rather than in eight bytes of its own.
   std::uint32_t slot_ = ~0u;  // in the Animations service
 
  public:
-  std::string clip;
-
   // Adds a clip, or replaces the clip of the same name (its play state is kept); the other
   // objects built from this one's template keep their clips.
   void addClip(AnimationClip c);

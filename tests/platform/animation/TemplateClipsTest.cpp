@@ -133,5 +133,38 @@ TEST_F(TemplateClipsTest, AClipAddedToOneInstanceStaysItsOwn) {
   expectAngle(b, "LegFL", *animB, "walk", 0);
 }
 
+// The default clip is held as an interned name; through the fields it is the text it was.
+TEST_F(TemplateClipsTest, TheDefaultClipFieldLoadsSavesAndPlaysAsItsText) {
+  struct NoReferences final : FieldContext {
+    GameObject* resolveObject(std::string_view, std::string& why) override { return why = "none", nullptr; }
+    TemplateRef resolveTemplate(std::string_view, std::string& why) override { return why = "none", nullptr; }
+  } ctx;
+  const FieldInfo* field = animA->type().field("clip");
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->kind, "string");
+  const auto read = [&] {
+    Json out;
+    field->read(animA, out);
+    return out;
+  };
+  EXPECT_EQ(read(), "") << "the template names none";
+  EXPECT_FALSE(animA->play());
+
+  std::string why;
+  ASSERT_TRUE(field->write(animA, Json("graze"), ctx, why)) << why;
+  EXPECT_EQ(read(), "graze");
+  EXPECT_EQ(animB->clip, "") << "the other instance keeps its own";
+  EXPECT_FALSE(field->write(animA, Json(3), ctx, why));
+  EXPECT_EQ(why, "a string");
+  EXPECT_EQ(read(), "graze") << "a refused value changes nothing";
+  EXPECT_TRUE(animA->play());
+  EXPECT_TRUE(animA->isPlaying("graze"));
+
+  ASSERT_TRUE(field->write(animA, Json("no such clip"), ctx, why)) << why;
+  EXPECT_EQ(read(), "no such clip");
+  LogCapture log;
+  EXPECT_FALSE(animA->play());
+}
+
 }  // namespace
 }  // namespace sv::test
