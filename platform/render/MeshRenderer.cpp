@@ -55,10 +55,9 @@ const Mesh* MeshRenderer::mesh() const {
 }
 
 bool MeshRenderer::localBounds(Bounds& out) const {
-  if (boundsWrites_ != detail::meshFilterWrites || boundsFrees_ != detail::objectFrees) {
+  if (const std::uint64_t epoch = detail::meshFilterWrites + detail::objectFrees; boundsEpoch_ != epoch) {
     boundsMesh_ = mesh();
-    boundsWrites_ = detail::meshFilterWrites;
-    boundsFrees_ = detail::objectFrees;
+    boundsEpoch_ = epoch;
   }
   // The mesh itself is read every time: its contents (and so its bounds) may change, and
   // a mesh drawn by a whole herd is in the cache anyway.

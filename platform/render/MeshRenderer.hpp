@@ -62,11 +62,13 @@ class MeshRenderer final : public Renderer {
 
  private:
   MeshFilter* filter() const;
-  // The filter's mesh as of the two counts beside it (see detail::meshFilterWrites): the
+  // The filter's mesh as of the count beside it (see detail::meshFilterWrites): the
   // visibility pass asks every renderer for its box each frame, and would otherwise reach
   // through the object table to the filter, two misses, to find a mesh that never changes.
   mutable const Mesh* boundsMesh_ = nullptr;
-  mutable std::uint64_t boundsWrites_ = ~std::uint64_t{0}, boundsFrees_ = ~std::uint64_t{0};
+  // The filter writes and object frees so far, added: neither count ever goes back, so the
+  // sum stands only while both do.
+  mutable std::uint64_t boundsEpoch_ = ~std::uint64_t{0};
   mutable Ref<MeshFilter> filter_;  // looked up once, again only while it is missing
   MaterialList materials_;          // "materials"; slot 0 is the renderer's material
 };

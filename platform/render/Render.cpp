@@ -24,6 +24,17 @@ void Render::afterLateUpdate(World&) { updateVisibility(); }
 
 namespace {
 
+// Empties `v` and gives it room for n, and little more: the lists of a big level are its
+// largest, and one grown by doubling would keep up to as much again unused for as long as
+// the level plays. Rebuilt lists of about the same size keep their memory.
+template <class T>
+void fit(std::vector<T>& v, std::size_t n) {
+  v.clear();
+  if (v.capacity() >= n && v.capacity() - n <= n / 8) return;
+  std::vector<T>().swap(v);
+  v.reserve(n);
+}
+
 bool hearsVisibility(const GameObject& o) {
   for (const Component* c : o.components())
     if ((c->type().hooks & kHookVisibility) && c->isAwake()) return true;
@@ -47,10 +58,11 @@ void Render::refreshTracked() {
   trackedDirty_ = false;
   trackedVersion_ = world_.hierarchyVersion();
   buildGroups(tracked_, true);
-  trackedInOrder_.resize(tracked_.members.size());
-  for (std::uint32_t k = 0; k < trackedInOrder_.size(); ++k) trackedInOrder_[k] = k;
+  fit(trackedInOrder_, tracked_.members.size());
+  for (std::uint32_t k = 0; k < tracked_.members.size(); ++k) trackedInOrder_.push_back(k);
   std::sort(trackedInOrder_.begin(), trackedInOrder_.end(),
             [this](std::uint32_t a, std::uint32_t b) { return tracked_.slots[a] < tracked_.slots[b]; });
+  std::vector<std::uint32_t>().swap(tracked_.slots);
 }
 
 void Render::buildGroups(Groups& g, bool tracked) {
@@ -59,8 +71,14 @@ void Render::buildGroups(Groups& g, bool tracked) {
   // of the groups does not matter, as results go back to each renderer's own slot, and the
   // grouping does not change them: a member's box lies inside its group's, and the box of a
   // root's only renderer decides for it.
-  std::vector<Entry>& entries = entries_;
-  entries.clear();
+  struct Entry {
+    const Transform* root;
+    const Transform* branch;
+    std::uint32_t slot;
+  };
+  // Only while the groups are built: kept, it would cost a big level as much again as the
+  // groups themselves.
+  std::vector<Entry> entries;
   for (std::uint32_t i = 0; i < renderers_.size(); ++i) {
     Renderer* r = renderers_[i];
     if (tracked) {
@@ -79,26 +97,31 @@ void Render::buildGroups(Groups& g, bool tracked) {
     if (a.root != b.root) return a.root < b.root;
     return a.branch != b.branch ? a.branch < b.branch : a.slot < b.slot;
   });
-  g.groups.clear();
-  g.members.clear();
-  g.slots.clear();
-  g.places.clear();
-  for (std::size_t i = 0; i < entries.size(); ++i) {
+  const std::size_t n = entries.size();
+  std::size_t branches = 0;
+  for (std::size_t i = 0; i < n; ++i) branches += i == 0 || entries[i].branch != entries[i - 1].branch;
+  fit(g.groups, branches);
+  fit(g.members, n);
+  fit(g.slots, n);
+  fit(g.places, n);
+  for (std::size_t i = 0; i < n; ++i) {
     if (i == 0 || entries[i].branch != entries[i - 1].branch) {
       Group grp;
       grp.first = static_cast<std::uint32_t>(g.members.size());
       grp.tree = entries[i].branch->treeWritesCell();
       grp.above = entries[i].branch->parent();
-      grp.sole = (i == 0 || entries[i - 1].root != entries[i].root) &&
-                 (i + 1 == entries.size() || entries[i + 1].root != entries[i].root);
+      grp.sole =
+          (i == 0 || entries[i - 1].root != entries[i].root) && (i + 1 == n || entries[i + 1].root != entries[i].root);
       g.groups.push_back(grp);
     }
-    ++g.groups.back().count;
     g.members.push_back(renderers_[entries[i].slot]);
     g.slots.push_back(entries[i].slot);
     g.places.push_back(&g.members.back()->transform());
   }
-  g.fresh.assign(g.members.size(), 0);
+  fit(g.fresh, n);
+  g.fresh.resize(n, 0);
+  fit(g.kept, n);
+  g.kept.resize(n);
 }
 
 void Render::viewsOf(const std::vector<Camera*>& cameras, std::vector<View>& out) const {
@@ -110,8 +133,6 @@ void Render::cullGroups(Groups& g, const std::vector<View>& views, std::vector<s
   out.assign(g.members.size(), 0u);
   if (views.empty()) return;
   const std::size_t nv = std::min<std::size_t>(views.size(), 32);
-  boxes_.resize(g.members.size());
-  hasBox_.resize(g.members.size());
   // Thousands of renderers scattered over the heap, each with a placement of its own: ask
   // for the renderers and their placements well ahead, so that the misses overlap instead
   // of being waited out one after another.
@@ -121,7 +142,9 @@ void Render::cullGroups(Groups& g, const std::vector<View>& views, std::vector<s
     prefetchLines(g.members[k], 4 * kCacheLine);
     g.places[k]->prefetch();
   }
-  for (Group& grp : g.groups) {
+  for (std::size_t gi = 0; gi < g.groups.size(); ++gi) {
+    Group& grp = g.groups[gi];
+    const std::uint32_t end = gi + 1 < g.groups.size() ? g.groups[gi + 1].first : static_cast<std::uint32_t>(members);
     Vec3 lo(0.f), hi(0.f);
     bool any = false;
     const std::uint32_t aboveStamp = grp.above ? grp.above->changeStamp() : 0u;
@@ -129,22 +152,34 @@ void Render::cullGroups(Groups& g, const std::vector<View>& views, std::vector<s
     grp.seen = true;
     grp.seenTree = *grp.tree;
     grp.seenAbove = aboveStamp;
-    for (std::uint32_t k = grp.first; k < grp.first + grp.count; ++k) {
+    for (std::uint32_t k = grp.first; k < end; ++k) {
       if (k + kAhead < members) {
         prefetchLines(g.members[k + kAhead], 4 * kCacheLine);
         if (!still) g.places[k + kAhead]->prefetch();
       }
       Renderer* r = g.members[k];
-      const Transform& place = *g.places[k];
-      hasBox_[k] = r->isActiveAndEnabled() &&
-                   (still && g.fresh[k] ? r->worldBoundsUnmoved(place, boxes_[k]) : r->worldBounds(place, boxes_[k]));
-      g.fresh[k] = hasBox_[k];
-      if (!hasBox_[k]) continue;
+      Bounds local;
+      if (!r->isActiveAndEnabled() || !r->localBounds(local)) {
+        g.fresh[k] = 0;
+        continue;
+      }
+      // Unmoved and kept by the last pass: the placement need not even be read. Otherwise
+      // the kept box still stands while the placement's stamp does.
+      Kept& kept = g.kept[k];
+      const bool sameLocal = local.center == kept.local.center && local.extents == kept.local.extents;
+      if (!g.fresh[k] || !sameLocal || !(still || g.places[k]->changeStamp() == kept.stamp)) {
+        const Transform& place = *g.places[k];
+        kept.stamp = place.changeStamp();
+        kept.world = transformBounds(local, place.position(), place.rotation(), place.lossyScale());
+        kept.local = local;
+      }
+      g.fresh[k] = 1;
+      const Bounds& box = kept.world;
       if (!any) {
-        lo = boxes_[k].min(), hi = boxes_[k].max();
+        lo = box.min(), hi = box.max();
         any = true;
       } else {
-        lo = glm::min(lo, boxes_[k].min()), hi = glm::max(hi, boxes_[k].max());
+        lo = glm::min(lo, box.min()), hi = glm::max(hi, box.max());
       }
     }
     if (!any) continue;
@@ -157,10 +192,10 @@ void Render::cullGroups(Groups& g, const std::vector<View>& views, std::vector<s
       const std::uint32_t bit = 1u << v;
       // One test for the whole root when the volume holds all of it or none of it.
       if (!view.frustum.intersects(all)) continue;
-      const bool inside = grp.count > 1 && view.frustum.contains(all);
-      for (std::uint32_t k = grp.first; k < grp.first + grp.count; ++k) {
-        if (!hasBox_[k] || !((view.mask >> (g.members[k]->layer_ & 31)) & 1u)) continue;
-        if (inside || grp.sole || view.frustum.intersects(boxes_[k])) out[k] |= bit;
+      const bool inside = end - grp.first > 1 && view.frustum.contains(all);
+      for (std::uint32_t k = grp.first; k < end; ++k) {
+        if (!g.fresh[k] || !((view.mask >> (g.members[k]->layer_ & 31)) & 1u)) continue;
+        if (inside || grp.sole || view.frustum.intersects(g.kept[k].world)) out[k] |= bit;
       }
     }
   }

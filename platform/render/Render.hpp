@@ -76,26 +76,37 @@ class Render final : public System {
   // The renderers of one branch of an object root (the root's own, or those under one of its
   // children), with the box around all of them.
   struct Group {
-    std::uint32_t first = 0, count = 0;  // in the members list
     // The branch's count of writes below it and the stamp of what it hangs from, as the last
-    // pass saw them: while both stand, no member moved, and each member's box is the one it
-    // kept (Renderer::worldCache_) unless its own local box changed.
+    // pass saw them: while both stand, no member moved, and each member's box is the one
+    // kept for it (Groups::kept) unless its own local box changed.
     const std::uint32_t* tree = nullptr;
     const Transform* above = nullptr;
+    // In the members list; the group runs up to the next group's first (the last one to
+    // the end of the list).
+    std::uint32_t first = 0;
     std::uint32_t seenTree = 0, seenAbove = 0;
     bool seen = false;
     // The only renderer under its root: its group's box decides for it, as it always has.
     bool sole = false;
   };
+  // A member's world box, kept while neither its placement (the change stamp) nor its local
+  // box changed: most scenery never moves, and a herd's parts move with their animal.
+  struct Kept {
+    Bounds world, local;
+    std::uint32_t stamp = 0;
+  };
   struct Groups {
     std::vector<Group> groups;
     std::vector<Renderer*> members;  // by group
-    std::vector<std::uint32_t> slots;  // per member: its index in renderers_
+    // Per member: its index in renderers_ (the tracked set drops it once its calls' order
+    // is known).
+    std::vector<std::uint32_t> slots;
     // Per member: its transform, which lives as long as the member does. Reaching it
     // through the renderer's object would cost the pass one more miss a renderer.
     std::vector<const Transform*> places;
-    // Per member: its kept box was brought up to date by the last pass.
+    // Per member: its kept box was brought up to date by the last pass (the member had one).
     std::vector<char> fresh;
+    std::vector<Kept> kept;  // per member
   };
 
   void refreshTracked();
@@ -116,15 +127,7 @@ class Render final : public System {
   // The tracked group members in the order of the renderers list: the calls go out in it.
   std::vector<std::uint32_t> trackedInOrder_;
   std::vector<std::uint32_t> groupSeen_;  // reused, per group member
-  std::vector<Bounds> boxes_;             // reused, per group member
-  std::vector<char> hasBox_;              // reused, per group member
   Groups tracked_, all_;
-  struct Entry {
-    const Transform* root;
-    const Transform* branch;
-    std::uint32_t slot;
-  };
-  std::vector<Entry> entries_;  // reused by buildGroups
   std::uint64_t trackedVersion_ = ~0ull, allVersion_ = ~0ull;
   bool trackedDirty_ = true, allDirty_ = true;
   bool passing_ = false;

@@ -47,20 +47,7 @@ bool Renderer::worldBounds(Bounds& out) const { return worldBounds(transform(), 
 bool Renderer::worldBounds(const Transform& t, Bounds& out) const {
   Bounds local;
   if (!localBounds(local)) return false;
-  if (t.changeStamp() != stampCache_ || local.center != localCache_.center || local.extents != localCache_.extents) {
-    worldCache_ = transformBounds(local, t.position(), t.rotation(), t.lossyScale());
-    localCache_ = local;
-    stampCache_ = t.changeStamp();
-  }
-  out = worldCache_;
-  return true;
-}
-
-bool Renderer::worldBoundsUnmoved(const Transform& t, Bounds& out) const {
-  Bounds local;
-  if (!localBounds(local)) return false;
-  if (local.center != localCache_.center || local.extents != localCache_.extents) return worldBounds(t, out);
-  out = worldCache_;
+  out = transformBounds(local, t.position(), t.rotation(), t.lossyScale());
   return true;
 }
 

@@ -81,21 +81,16 @@ class Renderer : public Behaviour {
   friend class Render;
   // worldBounds, given the renderer's own transform.
   bool worldBounds(const Transform& t, Bounds& out) const;
-  // The same for a renderer whose placement is known not to have changed since the last
-  // worldBounds call: the kept box, without reading the placement, unless the local box
-  // changed.
-  bool worldBoundsUnmoved(const Transform& t, Bounds& out) const;
   MaterialRef shared_;
   std::unique_ptr<Instances> instances_;
   int layer_ = 0;
+  std::uint32_t slot_ = ~0u;  // in the Render service
   bool visible_ = false;
   bool tracked_ = false;          // the visibility pass keeps visible_
   mutable bool queried_ = false;  // someone asked isVisible(): keep it from then on
-  // The world box of the last call, kept while neither the placement (its change stamp) nor
-  // the local box changed: most scenery never moves.
-  mutable Bounds worldCache_, localCache_;
-  mutable std::uint32_t stampCache_ = 0;
-  std::uint32_t slot_ = ~0u;  // in the Render service
+  // The world box the visibility pass works from is kept by the pass itself (per member of
+  // its groups), not here: most renderers are never tested one by one, and a box a renderer
+  // would otherwise carry is 50 bytes for each of them.
 };
 
 }  // namespace sv
