@@ -14,10 +14,6 @@
 
 namespace sv {
 
-namespace {
-using detail::kNoSlot;
-}
-
 Render& Render::of(World& world) { return world.service<Render>(); }
 
 void Render::afterLateUpdate(World&) { updateVisibility(); }
@@ -265,7 +261,7 @@ bool Render::visibleNow(Renderer& r) {
     r.queried_ = true;
     trackedDirty_ = true;
   }
-  if (r.slot_ == kNoSlot || !r.isActiveAndEnabled()) return false;
+  if (r.slot_ == Renderer::kUnlisted || !r.isActiveAndEnabled()) return false;
   Bounds b;
   if (!r.worldBounds(b)) return false;
   for (Camera* c : cameras_) {
@@ -294,7 +290,8 @@ Camera* Render::mainCamera() const {
 }
 
 void Render::add(Renderer& r) {
-  if (r.slot_ != kNoSlot) return;
+  // Past the most a world lists, a renderer stays off the lists: never drawn nor seen.
+  if (r.slot_ != Renderer::kUnlisted || renderers_.size() >= Renderer::kUnlisted) return;
   allDirty_ = true;
   if (r.queried_ || hearsVisibility(r.gameObject())) trackedDirty_ = true;
   r.slot_ = static_cast<std::uint32_t>(renderers_.size());
@@ -302,7 +299,7 @@ void Render::add(Renderer& r) {
 }
 
 void Render::remove(Renderer& r) {
-  if (r.slot_ == kNoSlot || r.slot_ >= renderers_.size() || renderers_[r.slot_] != &r) return;
+  if (r.slot_ == Renderer::kUnlisted || r.slot_ >= renderers_.size() || renderers_[r.slot_] != &r) return;
   Renderer* last = renderers_.back();
   allDirty_ = true;
   // The last renderer takes this one's slot: the tracked set holds slots.
@@ -310,10 +307,23 @@ void Render::remove(Renderer& r) {
   renderers_[r.slot_] = last;
   last->slot_ = r.slot_;
   renderers_.pop_back();
-  r.slot_ = kNoSlot;
+  r.slot_ = Renderer::kUnlisted;
   r.visible_ = false;
   r.tracked_ = false;
 }
+
+Renderer::Instances* Render::instancesOf(const Renderer& r) const {
+  auto it = instances_.find(&r);
+  return it == instances_.end() ? nullptr : it->second.get();
+}
+
+Renderer::Instances& Render::makeInstances(const Renderer& r) {
+  std::unique_ptr<Renderer::Instances>& all = instances_[&r];
+  if (!all) all = std::make_unique<Renderer::Instances>();
+  return *all;
+}
+
+void Render::dropInstances(const Renderer& r) { instances_.erase(&r); }
 
 // Cameras and lights are few; they keep the order they were made in, which breaks ties of
 // depth.

@@ -13,17 +13,19 @@
 // renderers is tested first, and only a root that a view volume cuts through has its
 // renderers tested one by one. A backend's draw list uses the same culling (cull()).
 #include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Object.hpp"
 #include "platform/core/System.hpp"
 #include "platform/render/Bounds.hpp"
+#include "platform/render/Renderer.hpp"
 
 namespace sv {
 
 class Camera;
 class Light;
-class Renderer;
 class Transform;
 class World;
 
@@ -65,6 +67,12 @@ class Render final : public System {
   void remove(Light& l);
 
  private:
+  friend class Renderer;
+  // The material instances of a renderer that made any (Renderer::material()).
+  Renderer::Instances* instancesOf(const Renderer& r) const;
+  Renderer::Instances& makeInstances(const Renderer& r);
+  void dropInstances(const Renderer& r);
+
   struct Change {
     Ref<Renderer> renderer;
     bool visible;
@@ -128,6 +136,8 @@ class Render final : public System {
   std::vector<std::uint32_t> trackedInOrder_;
   std::vector<std::uint32_t> groupSeen_;  // reused, per group member
   Groups tracked_, all_;
+  // Few renderers ever make an instance: the others would each carry an empty pointer.
+  std::unordered_map<const Renderer*, std::unique_ptr<Renderer::Instances>> instances_;
   std::uint64_t trackedVersion_ = ~0ull, allVersion_ = ~0ull;
   bool trackedDirty_ = true, allDirty_ = true;
   bool passing_ = false;

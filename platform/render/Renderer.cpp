@@ -1,6 +1,7 @@
 #include "platform/render/Renderer.hpp"
 
 #include "platform/core/Register.hpp"
+#include "platform/core/World.hpp"
 #include "platform/render/Render.hpp"
 
 namespace sv {
@@ -11,29 +12,46 @@ void Renderer::describe(Describe<Renderer>& d) {
   d.field("material", &Renderer::shared_).field("layer", &Renderer::layer_);
 }
 
+Renderer::~Renderer() {
+  if (!hasInstances_) return;
+  if (Render* render = world().findService<Render>()) render->dropInstances(*this);
+}
+
 void Renderer::setSharedMaterial(MaterialRef m) {
   shared_ = std::move(m);
-  if (instances_) instances_->first = {};
+  if (Instances* all = instances()) all->first = {};
+}
+
+Renderer::Instances* Renderer::instances() const {
+  return hasInstances_ ? Render::of(world()).instancesOf(*this) : nullptr;
 }
 
 Renderer::Instances& Renderer::makeInstances() {
-  if (!instances_) instances_ = std::make_unique<Instances>();
-  return *instances_;
+  if (Instances* all = instances()) return *all;
+  Instances& made = Render::of(world()).makeInstances(*this);
+  hasInstances_ = true;
+  return made;
+}
+
+bool Renderer::hasMaterialInstance() const {
+  const Instances* all = instances();
+  return all && all->first.instance != nullptr && all->first.of == shared_;
 }
 
 Material& Renderer::material() {
-  if (!hasMaterialInstance()) {
+  Instance& in = makeInstances().first;
+  if (!in.instance || in.of != shared_) {
     // A scene file or script may have replaced the shared material behind our back; the
     // old instance then belongs to a material the renderer no longer draws.
-    Instance& in = makeInstances().first;
     in.instance = shared_ ? shared_->instantiate() : Material().instantiate();
     in.of = shared_;
   }
-  return *instances_->first.instance;
+  return *in.instance;
 }
 
 const Material* Renderer::drawnMaterial() const {
-  return hasMaterialInstance() ? instances_->first.instance.get() : shared_.get();
+  const Instances* all = instances();
+  return all && all->first.instance && all->first.of == shared_ ? all->first.instance.get() : shared_.get();
 }
 
 bool Renderer::isVisible() const {

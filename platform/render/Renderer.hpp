@@ -10,7 +10,6 @@
 // other renderer. Giving the renderer a material with setSharedMaterial() drops the
 // instance; the next material() copies the new one.
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "platform/core/Component.hpp"
@@ -32,9 +31,7 @@ class Renderer : public Behaviour {
   // "Default" material when it has none). The reference stays valid while the renderer
   // keeps the instance.
   Material& material();
-  bool hasMaterialInstance() const {
-    return instances_ && instances_->first.instance != nullptr && instances_->first.of == shared_;
-  }
+  bool hasMaterialInstance() const;
   // What is drawn: the instance when there is one, else the shared material; nullptr when
   // the renderer has neither (a backend draws its default look).
   const Material* drawnMaterial() const;
@@ -62,6 +59,7 @@ class Renderer : public Behaviour {
 
  protected:
   Renderer() = default;
+  ~Renderer() override;
 
   // A material instance and the shared material it was copied from.
   struct Instance {
@@ -69,28 +67,31 @@ class Renderer : public Behaviour {
   };
   // Every instance this renderer made: slot 0's, and those a mesh of parts keeps per slot
   // from 1. Few renderers ever make one, so the record is made on the first material() call
-  // and the others carry one pointer instead.
+  // and kept by the Render service; the others carry one bit instead.
   struct Instances {
     Instance first;
     std::vector<Instance> rest;
   };
-  Instances* instances() const { return instances_.get(); }
+  Instances* instances() const;
   Instances& makeInstances();
 
  private:
   friend class Render;
   // worldBounds, given the renderer's own transform.
   bool worldBounds(const Transform& t, Bounds& out) const;
+  // The most renderers a world lists: its index must fit beside the flags.
+  static constexpr std::uint32_t kUnlisted = (1u << 28) - 1;
   MaterialRef shared_;
-  std::unique_ptr<Instances> instances_;
   int layer_ = 0;
-  std::uint32_t slot_ = ~0u;  // in the Render service
-  bool visible_ = false;
-  bool tracked_ = false;          // the visibility pass keeps visible_
-  mutable bool queried_ = false;  // someone asked isVisible(): keep it from then on
-  // The world box the visibility pass works from is kept by the pass itself (per member of
-  // its groups), not here: most renderers are never tested one by one, and a box a renderer
-  // would otherwise carry is 50 bytes for each of them.
+  // The renderer's index in the Render service and its flags share one word: a level holds
+  // a hundred thousand renderers, and the word saves a padded eight bytes on each. The
+  // world box the visibility pass works from is kept by the pass (per member of its
+  // groups), not here: most renderers are never tested one by one.
+  std::uint32_t slot_ : 28 = kUnlisted;
+  bool visible_ : 1 = false;
+  bool tracked_ : 1 = false;          // the visibility pass keeps visible_
+  mutable bool queried_ : 1 = false;  // someone asked isVisible(): keep it from then on
+  bool hasInstances_ : 1 = false;     // the Render service keeps some for it
 };
 
 }  // namespace sv

@@ -63,6 +63,46 @@ TEST(MaterialTest, ARenderersOwnMaterialIsAnInstanceThatLeavesTheSharedOneAlone)
   EXPECT_EQ(r->material().color(), Color::white());
 }
 
+// The instances live beside the renderers, not in them: they must go with their renderer,
+// whichever way it goes, and never reach the renderer made next in its memory.
+TEST(MaterialTest, ARenderersInstancesGoWithItAndNeverReachTheNextRenderer) {
+  World w;
+  auto tex = std::make_shared<const Texture>("Stripes", 4, 4);
+  auto paint = std::make_shared<Material>("CarPaint", Color::white());
+  paint->setTexture(tex);
+  const long alone = tex.use_count();
+  for (bool atFrameEnd : {false, true}) {
+    MeshRenderer* door = makeRenderer(w, "Door", paint);
+    door->material().setColor(Color::red());
+    EXPECT_EQ(tex.use_count(), alone + 1) << "the instance holds the texture too";
+    GameObject* o = &door->gameObject();
+    if (atFrameEnd) {
+      w.destroy(o);
+      w.step(1.0 / 60.0);
+    } else {
+      w.destroyImmediate(o);
+    }
+    EXPECT_EQ(tex.use_count(), alone) << "the instance went with its renderer";
+    // Freed memory is handed to the next renderer of the kind.
+    MeshRenderer* next = makeRenderer(w, "Next", paint);
+    EXPECT_FALSE(next->hasMaterialInstance());
+    EXPECT_EQ(next->drawnMaterial(), paint.get());
+    EXPECT_EQ(&next->material(), &next->material());
+    EXPECT_NE(&next->material(), paint.get());
+    w.destroyImmediate(&next->gameObject());
+  }
+  // A renderer that never woke (its object inactive) makes and drops its instance too.
+  GameObject* idle = w.createObject("Idle");
+  idle->setActive(false);
+  idle->addComponent<MeshFilter>()->mesh = Mesh::primitiveMesh(PrimitiveType::Cube);
+  auto* asleep = idle->addComponent<MeshRenderer>();
+  asleep->setSharedMaterial(paint);
+  asleep->material().setColor(Color::blue());
+  EXPECT_EQ(asleep->drawnMaterial()->color(), Color::blue());
+  w.destroyImmediate(idle);
+  EXPECT_EQ(tex.use_count(), alone);
+}
+
 TEST(MaterialTest, NamedPropertiesKeepTheirValuesAndTheMainColourIsUnderscoreColor) {
   Material m("Lamp");
   m.setColor("_Color", Color(0.1f, 0.2f, 0.3f, 0.4f));
