@@ -35,33 +35,23 @@ bool FieldTraits<MaterialList>::write(MaterialList& l, const Json& in, FieldCont
 void MeshRenderer::describe(Describe<MeshRenderer>& d) { d.field("materials", &MeshRenderer::materials_); }
 
 void MeshRenderer::awake() {
-  filter_ = getComponent<MeshFilter>();
   if (!materials_.empty() && !sharedMaterial()) Renderer::setSharedMaterial(materials_[0]);
   Renderer::awake();
 }
 
-MeshFilter* MeshRenderer::filter() const {
-  MeshFilter* f = filter_.get();
-  if (!f) {
-    f = getComponent<MeshFilter>();
-    filter_ = f;
-  }
-  return f;
-}
-
 const Mesh* MeshRenderer::mesh() const {
-  MeshFilter* f = filter();
-  return f ? f->mesh.get() : nullptr;
+  if (const std::uint64_t epoch = detail::meshFilterWrites + detail::objectFrees; meshEpoch_ != epoch) {
+    const MeshFilter* f = getComponent<MeshFilter>();
+    mesh_ = f ? f->mesh.get() : nullptr;
+    meshEpoch_ = epoch;
+  }
+  return mesh_;
 }
 
 bool MeshRenderer::localBounds(Bounds& out) const {
-  if (const std::uint64_t epoch = detail::meshFilterWrites + detail::objectFrees; boundsEpoch_ != epoch) {
-    boundsMesh_ = mesh();
-    boundsEpoch_ = epoch;
-  }
   // The mesh itself is read every time: its contents (and so its bounds) may change, and
   // a mesh drawn by a whole herd is in the cache anyway.
-  const Mesh* m = boundsMesh_;
+  const Mesh* m = mesh();
   if (!m || m->empty()) return false;
   out = m->bounds();
   return true;

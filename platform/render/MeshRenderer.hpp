@@ -61,16 +61,16 @@ class MeshRenderer final : public Renderer {
   static void describe(Describe<MeshRenderer>& d);
 
  private:
-  MeshFilter* filter() const;
   // The filter's mesh as of the count beside it (see detail::meshFilterWrites): the
-  // visibility pass asks every renderer for its box each frame, and would otherwise reach
-  // through the object table to the filter, two misses, to find a mesh that never changes.
-  mutable const Mesh* boundsMesh_ = nullptr;
+  // visibility pass asks every renderer for its box each frame, and a draw list for its
+  // mesh, and each would otherwise look for the filter among the object's components to
+  // find a mesh that never changes.
+  mutable const Mesh* mesh_ = nullptr;
   // The filter writes and object frees so far, added: neither count ever goes back, so the
-  // sum stands only while both do.
-  mutable std::uint64_t boundsEpoch_ = ~std::uint64_t{0};
-  mutable Ref<MeshFilter> filter_;  // looked up once, again only while it is missing
-  MaterialList materials_;          // "materials"; slot 0 is the renderer's material
+  // sum stands only while both do. While it stands, the filter found is still the object's
+  // first one (components are only ever added after it) and still holds that mesh.
+  mutable std::uint64_t meshEpoch_ = ~std::uint64_t{0};
+  MaterialList materials_;  // "materials"; slot 0 is the renderer's material
 };
 
 }  // namespace sv

@@ -285,5 +285,43 @@ TEST(MeshTest, GeneratedMeshesKeepOnlyWholeTrianglesAndGetOutwardNormals) {
   EXPECT_EQ(content.find<Mesh>("Cube", why)->primitive(), PrimitiveType::Cube);  // primitives stay what they are
 }
 
+// A renderer keeps the mesh it found until a filter is written or an object freed: what it
+// answers must still be its object's first filter's mesh, whatever happened to the filters.
+TEST(MeshTest, AMeshRendererDrawsItsObjectsFirstFilterAsItIsNow) {
+  World w;
+  const MeshRef cube = Mesh::primitiveMesh(PrimitiveType::Cube);
+  const MeshRef sphere = Mesh::primitiveMesh(PrimitiveType::Sphere);
+  GameObject* o = w.createObject("Thing");
+  auto* r = o->addComponent<MeshRenderer>();
+  Bounds box;
+  EXPECT_EQ(r->mesh(), nullptr);
+  EXPECT_FALSE(r->worldBounds(box));
+  auto* first = o->addComponent<MeshFilter>();
+  EXPECT_EQ(r->mesh(), nullptr) << "a filter without a mesh";
+  first->mesh = cube;
+  EXPECT_EQ(r->mesh(), cube.get());
+  auto* second = o->addComponent<MeshFilter>();
+  second->mesh = sphere;
+  EXPECT_EQ(r->mesh(), cube.get()) << "the first filter's";
+  ASSERT_TRUE(r->worldBounds(box));
+  EXPECT_EQ(box.extents, Vec3(0.5f));
+  w.destroyImmediate(first);
+  EXPECT_EQ(r->mesh(), sphere.get()) << "the filter that is first now";
+  first = o->addComponent<MeshFilter>();
+  first->mesh = cube;
+  EXPECT_EQ(r->mesh(), sphere.get()) << "a filter added later comes after it";
+  // An unrelated object freed, then the filter's mesh taken and destroyed with its filter.
+  w.destroyImmediate(w.createObject("Other"));
+  EXPECT_EQ(r->mesh(), sphere.get());
+  second->mesh = nullptr;
+  EXPECT_EQ(r->mesh(), nullptr);
+  EXPECT_FALSE(r->worldBounds(box));
+  w.destroyImmediate(second);
+  EXPECT_EQ(r->mesh(), cube.get());
+  w.destroyImmediate(first);
+  EXPECT_EQ(r->mesh(), nullptr);
+  EXPECT_FALSE(r->worldBounds(box));
+}
+
 }  // namespace
 }  // namespace sv::test
