@@ -2,17 +2,18 @@
 
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Register.hpp"
-#include "platform/core/SharedList.hpp"
 
 namespace sv {
 
 SV_REGISTER_COMPONENT(MeshRenderer)
 
 void MaterialList::set(std::size_t i, MaterialRef m) {
-  auto copy = list_ ? std::make_shared<std::vector<MaterialRef>>(*list_) : std::make_shared<std::vector<MaterialRef>>();
-  if (copy->size() <= i) copy->resize(i + 1);
-  (*copy)[i] = std::move(m);
-  list_ = std::move(copy);
+  auto* copy = new Shared;
+  if (list_) copy->materials = list_->materials;
+  if (copy->materials.size() <= i) copy->materials.resize(i + 1);
+  copy->materials[i] = std::move(m);
+  release(list_);
+  list_ = copy;
 }
 
 void FieldTraits<MaterialList>::read(const MaterialList& l, Json& out) {
@@ -25,11 +26,33 @@ void FieldTraits<MaterialList>::read(const MaterialList& l, Json& out) {
 }
 
 bool FieldTraits<MaterialList>::write(MaterialList& l, const Json& in, FieldContext& ctx, std::string& why) {
-  return writeSharedVector(l.list_, in, ctx, why, [](const std::vector<MaterialRef>& list, std::string& whyNot) {
-    if (list.size() <= Mesh::kMaxSubmeshes) return true;
-    whyNot = "at most 64 materials, one per submesh";
+  using Shared = MaterialList::Shared;
+  // Parsed and checked the first time, the same list handed out after; the loader's slot
+  // holds the list as one more holder.
+  std::shared_ptr<const void>* parsed = ctx.parsedOnce(in);
+  if (parsed && *parsed) {
+    const auto* s = static_cast<const Shared*>(parsed->get());
+    MaterialList::retain(s);
+    MaterialList::release(l.list_);
+    l.list_ = s;
+    return true;
+  }
+  std::vector<MaterialRef> list;
+  if (!FieldTraits<std::vector<MaterialRef>>::write(list, in, ctx, why)) return false;
+  if (list.size() > Mesh::kMaxSubmeshes) {
+    why = "at most 64 materials, one per submesh";
     return false;
-  });
+  }
+  auto* made = new Shared;
+  made->materials = std::move(list);
+  if (parsed) {
+    MaterialList::retain(made);
+    *parsed =
+        std::shared_ptr<const void>(made, [](const void* p) { MaterialList::release(static_cast<const Shared*>(p)); });
+  }
+  MaterialList::release(l.list_);
+  l.list_ = made;
+  return true;
 }
 
 void MeshRenderer::describe(Describe<MeshRenderer>& d) { d.field("materials", &MeshRenderer::materials_); }

@@ -5,6 +5,7 @@
 // submesh with no material of its own is drawn with the renderer's. In scene files
 // "materials" is a list of names beside "material": given alone, its first entry is also the
 // renderer's material; given with "material", "material" is what submesh 0 draws.
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -15,17 +16,38 @@
 namespace sv {
 
 // The "materials" of a mesh renderer: one list, shared by every renderer built from one place
-// of a file (each animal of a kind), copied only when code changes one renderer's.
+// of a file (each animal of a kind), copied only when code changes one renderer's. The list
+// counts its holders itself, so that each renderer carries one pointer, not two.
 class MaterialList {
  public:
-  std::size_t size() const { return list_ ? list_->size() : 0; }
+  MaterialList() = default;
+  MaterialList(const MaterialList& o) : list_(o.list_) { retain(list_); }
+  MaterialList& operator=(const MaterialList& o) {
+    retain(o.list_);
+    release(list_);
+    list_ = o.list_;
+    return *this;
+  }
+  ~MaterialList() { release(list_); }
+
+  std::size_t size() const { return list_ ? list_->materials.size() : 0; }
   bool empty() const { return size() == 0; }
-  const MaterialRef& operator[](std::size_t i) const { return (*list_)[i]; }
+  const MaterialRef& operator[](std::size_t i) const { return list_->materials[i]; }
   void set(std::size_t i, MaterialRef m);
 
  private:
   friend struct FieldTraits<MaterialList>;
-  std::shared_ptr<const std::vector<MaterialRef>> list_;
+  struct Shared {
+    mutable std::atomic<std::uint32_t> holders{1};
+    std::vector<MaterialRef> materials;
+  };
+  static void retain(const Shared* s) {
+    if (s) s->holders.fetch_add(1, std::memory_order_relaxed);
+  }
+  static void release(const Shared* s) {
+    if (s && s->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete s;
+  }
+  const Shared* list_ = nullptr;
 };
 
 template <>
