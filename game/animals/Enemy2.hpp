@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/animals/Animal.hpp"
+#include "platform/animation/ClipName.hpp"
 #include "platform/audio/AudioClip.hpp"
 #include "platform/core/Component.hpp"
 #include "platform/core/Name.hpp"
@@ -23,45 +24,10 @@ class AudioSource;
 class CapsuleCollider;
 class Collider;
 class Rigidbody;
+class System;
 class TerrainCollider;
 template <class T>
 class Describe;
-}  // namespace sv
-
-namespace sv {
-class System;
-
-namespace game {
-// A clip's name as the engine's interned Name: four bytes in every animal instead of a
-// string of its own. It loads, saves and compares as its text.
-class ClipName {
- public:
-  ClipName() = default;
-  ClipName(std::string_view text) : name_(text) {}
-  ClipName(const std::string& text) : name_(text) {}
-  ClipName(const char* text) : name_(std::string_view(text)) {}
-  std::string_view str() const { return name_.str(); }
-  operator std::string_view() const { return str(); }
-  Name name() const { return name_; }
-  bool empty() const { return name_.empty(); }
-  friend bool operator==(const ClipName& a, std::string_view b) { return a.str() == b; }
-  friend bool operator==(const ClipName& a, const ClipName& b) { return a.name_ == b.name_; }
-
- private:
-  Name name_;
-};
-}  // namespace game
-
-template <>
-struct FieldTraits<game::ClipName> {
-  static constexpr const char* kind = "string";
-  static void read(const game::ClipName& v, Json& out) { out = std::string(v.str()); }
-  static bool write(game::ClipName& v, const Json& in, FieldContext&, std::string& why) {
-    if (!in.is_string()) return why = "a string", false;
-    v = game::ClipName(in.get<std::string>());
-    return true;
-  }
-};
 }  // namespace sv
 
 namespace sv::game {

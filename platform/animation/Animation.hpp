@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/animation/AnimationClip.hpp"
+#include "platform/animation/ClipName.hpp"
 #include "platform/animation/ClipPlayer.hpp"
 #include "platform/core/Component.hpp"
 #include "platform/core/Name.hpp"
@@ -17,37 +18,6 @@ namespace sv {
 template <class T>
 class Describe;
 
-// A clip's name held as an interned Name: four bytes in every animal instead of a string of
-// its own. It loads, saves and compares as its text.
-class ClipNameField {
- public:
-  ClipNameField() = default;
-  ClipNameField(std::string_view text) : name_(text) {}
-  ClipNameField(const std::string& text) : name_(text) {}
-  ClipNameField(const char* text) : name_(std::string_view(text)) {}
-  std::string_view str() const { return name_.str(); }
-  operator std::string_view() const { return str(); }
-  bool empty() const { return name_.empty(); }
-  friend bool operator==(const ClipNameField& a, std::string_view b) { return a.str() == b; }
-  friend bool operator==(const ClipNameField& a, const char* b) { return a.str() == b; }
-  friend bool operator==(const ClipNameField& a, const ClipNameField& b) { return a.name_ == b.name_; }
-
- private:
-  Name name_;
-};
-
-template <>
-struct FieldTraits<ClipNameField> {
-  static constexpr const char* kind = FieldTraits<std::string>::kind;
-  static void read(const ClipNameField& v, Json& out) { FieldTraits<std::string>::read(std::string(v.str()), out); }
-  static bool write(ClipNameField& v, const Json& in, FieldContext& ctx, std::string& why) {
-    std::string text;
-    if (!FieldTraits<std::string>::write(text, in, ctx, why)) return false;
-    v = ClipNameField(text);
-    return true;
-  }
-};
-
 class Animation : public Behaviour {
   SV_COMPONENT(Animation, Behaviour)
 
@@ -56,7 +26,7 @@ class Animation : public Behaviour {
 
   // Plays `clip` (by name) each time the component is enabled. Designer fields.
   bool playAutomatically = true;
-  ClipNameField clip;
+  ClipName clip;
 
  private:
   // Here, in the room after the flag and the name, rather than in eight bytes of its own.
