@@ -17,9 +17,9 @@ void BoxCollider::setSize(Vec3 s) {
   shapeChanged();
 }
 
-Collider::ShapeSpec BoxCollider::shapeSpec(Vec3 scale) const {
+Collider::ShapeForm BoxCollider::shapeForm(Vec3 scale) const {
   Vec3 half = glm::abs(size_ * scale) * 0.5f;
-  return {ShapeSpec::Kind::Box, glm::max(half, Vec3(1e-3f))};
+  return {ShapeForm::Kind::Box, glm::max(half, Vec3(1e-3f))};
 }
 
 }  // namespace sv

@@ -15,7 +15,7 @@ class BoxCollider final : public Collider {
   static void describe(Describe<BoxCollider>& d);
 
  protected:
-  ShapeSpec shapeSpec(Vec3 scale) const override;
+  ShapeForm shapeForm(Vec3 scale) const override;
 
  private:
   Vec3 size_{1.f};

@@ -35,14 +35,14 @@ void CapsuleCollider::setDirection(CapsuleDirection d) {
   shapeChanged();
 }
 
-Collider::ShapeSpec CapsuleCollider::shapeSpec(Vec3 scale) const {
+Collider::ShapeForm CapsuleCollider::shapeForm(Vec3 scale) const {
   Vec3 a = glm::abs(scale);
   float along, across;
-  ShapeSpec::Kind kind;
+  ShapeForm::Kind kind;
   switch (direction_) {
-    case CapsuleDirection::X: along = a.x, across = std::max(a.y, a.z), kind = ShapeSpec::Kind::CapsuleX; break;
-    case CapsuleDirection::Z: along = a.z, across = std::max(a.x, a.y), kind = ShapeSpec::Kind::CapsuleZ; break;
-    default: along = a.y, across = std::max(a.x, a.z), kind = ShapeSpec::Kind::CapsuleY; break;
+    case CapsuleDirection::X: along = a.x, across = std::max(a.y, a.z), kind = ShapeForm::Kind::CapsuleX; break;
+    case CapsuleDirection::Z: along = a.z, across = std::max(a.x, a.y), kind = ShapeForm::Kind::CapsuleZ; break;
+    default: along = a.y, across = std::max(a.x, a.z), kind = ShapeForm::Kind::CapsuleY; break;
   }
   float r = std::max(std::fabs(radius_) * across, 1e-3f);
   // Bullet's height is the straight part between the two caps.

@@ -22,7 +22,7 @@ class CapsuleCollider final : public Collider {
   static void describe(Describe<CapsuleCollider>& d);
 
  protected:
-  ShapeSpec shapeSpec(Vec3 scale) const override;
+  ShapeForm shapeForm(Vec3 scale) const override;
 
  private:
   float radius_ = 0.5f;

@@ -14,23 +14,23 @@ SV_REGISTER_COMPONENT(Collider)
 Collider::Collider() : state_(std::make_unique<State>()) {}
 Collider::~Collider() = default;
 
-std::unique_ptr<btCollisionShape> Collider::makeShape(Vec3 scale) const { return buildShape(shapeSpec(scale)); }
+std::unique_ptr<btCollisionShape> Collider::makeShape(Vec3 scale) const { return buildShape(shapeForm(scale)); }
 
-std::unique_ptr<btCollisionShape> Collider::buildShape(const ShapeSpec& spec) {
-  using Kind = ShapeSpec::Kind;
-  switch (spec.kind) {
+std::unique_ptr<btCollisionShape> Collider::buildShape(const ShapeForm& form) {
+  using Kind = ShapeForm::Kind;
+  switch (form.kind) {
     case Kind::Box: {
-      auto box = std::make_unique<btBoxShape>(toBt(spec.size));
+      auto box = std::make_unique<btBoxShape>(toBt(form.size));
       // Bullet keeps its margin inside the box; a box thinner than twice the margin needs a
       // smaller one to keep its size.
-      float smallest = std::min({spec.size.x, spec.size.y, spec.size.z});
+      float smallest = std::min({form.size.x, form.size.y, form.size.z});
       if (smallest < 2.f * box->getMargin()) box->setMargin(smallest * 0.5f);
       return box;
     }
-    case Kind::Sphere: return std::make_unique<btSphereShape>(spec.size.x);
-    case Kind::CapsuleX: return std::make_unique<btCapsuleShapeX>(spec.size.x, spec.size.y);
-    case Kind::CapsuleY: return std::make_unique<btCapsuleShape>(spec.size.x, spec.size.y);
-    case Kind::CapsuleZ: return std::make_unique<btCapsuleShapeZ>(spec.size.x, spec.size.y);
+    case Kind::Sphere: return std::make_unique<btSphereShape>(form.size.x);
+    case Kind::CapsuleX: return std::make_unique<btCapsuleShapeX>(form.size.x, form.size.y);
+    case Kind::CapsuleY: return std::make_unique<btCapsuleShape>(form.size.x, form.size.y);
+    case Kind::CapsuleZ: return std::make_unique<btCapsuleShapeZ>(form.size.x, form.size.y);
     case Kind::Own: break;
   }
   // A collider with a shape of its own overrides makeShape; a tiny sphere keeps "never null".

@@ -58,20 +58,20 @@ class Collider : public Component {
  protected:
   Collider();
   // What a plain shape is made of, worked out for one scale. Two colliders of one world whose
-  // specs are the same hold one Bullet shape between them: a herd of one kind would otherwise
-  // keep thousands of copies of the same few shapes. The spec must say all that makeShape
+  // forms are the same hold one Bullet shape between them: a herd of one kind would otherwise
+  // keep thousands of copies of the same few shapes. The form must hold all that makeShape
   // reads, and a shape once built is never changed in place (a new size is a new shape).
-  struct ShapeSpec {
+  struct ShapeForm {
     enum class Kind : std::uint8_t { Own, Box, Sphere, CapsuleX, CapsuleY, CapsuleZ };
     Kind kind = Kind::Own;  // Own: built by makeShape for this collider alone
     // Box: half extents. Sphere: the radius in x. Capsule: the radius in x and the straight
     // part between the caps in y.
     Vec3 size{0.f};
   };
-  virtual ShapeSpec shapeSpec(Vec3 /*scale*/) const { return {}; }
+  virtual ShapeForm shapeForm(Vec3 /*scale*/) const { return {}; }
   // The shape in the collider's own space, scaled by the transform's `scale`, centred on the
   // origin (the caller places it at `center`). Never null. Plain colliders build it from
-  // their spec; others (the ground) override it.
+  // their form; others (the ground) override it.
   virtual std::unique_ptr<btCollisionShape> makeShape(Vec3 scale) const;
   // Local offset of the shape's origin from the transform: center() times the scale, or the
   // corner placement of a terrain.
@@ -88,7 +88,7 @@ class Collider : public Component {
   friend class Rigidbody;
   struct State;
 
-  static std::unique_ptr<btCollisionShape> buildShape(const ShapeSpec& spec);
+  static std::unique_ptr<btCollisionShape> buildShape(const ShapeForm& form);
 
   bool isTrigger_ = false;
   bool enabled_ = true;

@@ -249,13 +249,13 @@ std::size_t Physics::Impl::ShapeKeyHash::operator()(const ShapeKey& k) const {
 }
 
 std::shared_ptr<btCollisionShape> Physics::Impl::shapeFor(const Collider& c, Vec3 scale) {
-  const Collider::ShapeSpec spec = c.shapeSpec(scale);
-  if (spec.kind == Collider::ShapeSpec::Kind::Own) return c.makeShape(scale);
+  const Collider::ShapeForm form = c.shapeForm(scale);
+  if (form.kind == Collider::ShapeForm::Kind::Own) return c.makeShape(scale);
   auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
-  const ShapeKey key{static_cast<std::uint8_t>(spec.kind), bits(spec.size.x), bits(spec.size.y), bits(spec.size.z)};
+  const ShapeKey key{static_cast<std::uint8_t>(form.kind), bits(form.size.x), bits(form.size.y), bits(form.size.z)};
   std::weak_ptr<btCollisionShape>& held = shapes[key];
   if (auto shape = held.lock()) return shape;
-  std::shared_ptr<btCollisionShape> shape = Collider::buildShape(spec);
+  std::shared_ptr<btCollisionShape> shape = Collider::buildShape(form);
   held = shape;
   if (shapes.size() >= sweepShapesAt) {
     std::erase_if(shapes, [](const auto& entry) { return entry.second.expired(); });

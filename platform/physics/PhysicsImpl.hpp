@@ -59,7 +59,7 @@ struct PendingEvent {
 }  // namespace phys
 
 struct Collider::State {
-  // Held with every collider of the world that has the same spec (Physics::Impl::shapeFor);
+  // Held with every collider of the world that has the same form (Physics::Impl::shapeFor);
   // declared before `object`, which points at it, so that it goes last.
   std::shared_ptr<btCollisionShape> shape;
   // Standalone Bullet object (static colliders and triggers), created on first need.
@@ -227,11 +227,11 @@ struct Physics::Impl {
   std::vector<Ref<Rigidbody>> teleported;
   std::size_t liveColliders = 0;
 
-  // The plain shapes of this world's colliders by spec, each held by the colliders that use
+  // The plain shapes of this world's colliders by form, each held by the colliders that use
   // it: a shape goes with its last collider, and its entry is swept out later.
   struct ShapeKey {
     std::uint8_t kind;
-    std::uint32_t x, y, z;  // the spec's size, bit for bit
+    std::uint32_t x, y, z;  // the form's size, bit for bit
     bool operator==(const ShapeKey&) const = default;
   };
   struct ShapeKeyHash {

@@ -20,10 +20,10 @@ void SphereCollider::setRadius(float r) {
   shapeChanged();
 }
 
-Collider::ShapeSpec SphereCollider::shapeSpec(Vec3 scale) const {
+Collider::ShapeForm SphereCollider::shapeForm(Vec3 scale) const {
   Vec3 a = glm::abs(scale);
   float r = std::fabs(radius_) * std::max({a.x, a.y, a.z});
-  return {ShapeSpec::Kind::Sphere, Vec3(std::max(r, 1e-3f), 0.f, 0.f)};
+  return {ShapeForm::Kind::Sphere, Vec3(std::max(r, 1e-3f), 0.f, 0.f)};
 }
 
 }  // namespace sv

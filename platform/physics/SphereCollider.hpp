@@ -14,7 +14,7 @@ class SphereCollider final : public Collider {
   static void describe(Describe<SphereCollider>& d);
 
  protected:
-  ShapeSpec shapeSpec(Vec3 scale) const override;
+  ShapeForm shapeForm(Vec3 scale) const override;
 
  private:
   float radius_ = 0.5f;

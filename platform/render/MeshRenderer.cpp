@@ -106,7 +106,7 @@ Material& MeshRenderer::material(std::uint32_t submesh) {
   if (rest.size() < submesh) rest.resize(submesh);
   Instance& in = rest[submesh - 1];
   // As for slot 0: an instance of a material the slot no longer holds is made again.
-  if (!in.instance || in.of != materials_[submesh]) {
+  if (!in.madeFrom(materials_[submesh])) {
     in.instance = materials_[submesh]->instantiate();
     in.of = materials_[submesh];
   }
@@ -117,7 +117,7 @@ const Material* MeshRenderer::drawnMaterial(std::uint32_t submesh) const {
   if (submesh == 0 || submesh >= materials_.size() || !materials_[submesh]) return drawnMaterial();
   if (const Instances* all = instances(); all && submesh - 1 < all->rest.size()) {
     const Instance& in = all->rest[submesh - 1];
-    if (in.instance && in.of == materials_[submesh]) return in.instance.get();
+    if (in.madeFrom(materials_[submesh])) return in.instance.get();
   }
   return materials_[submesh].get();
 }

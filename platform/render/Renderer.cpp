@@ -35,12 +35,12 @@ Renderer::Instances& Renderer::makeInstances() {
 
 bool Renderer::hasMaterialInstance() const {
   const Instances* all = instances();
-  return all && all->first.instance != nullptr && all->first.of == shared_;
+  return all && all->first.madeFrom(shared_);
 }
 
 Material& Renderer::material() {
   Instance& in = makeInstances().first;
-  if (!in.instance || in.of != shared_) {
+  if (!in.madeFrom(shared_)) {
     // A scene file or script may have replaced the shared material behind our back; the
     // old instance then belongs to a material the renderer no longer draws.
     in.instance = shared_ ? shared_->instantiate() : Material().instantiate();
@@ -51,7 +51,7 @@ Material& Renderer::material() {
 
 const Material* Renderer::drawnMaterial() const {
   const Instances* all = instances();
-  return all && all->first.instance && all->first.of == shared_ ? all->first.instance.get() : shared_.get();
+  return all && all->first.madeFrom(shared_) ? all->first.instance.get() : shared_.get();
 }
 
 bool Renderer::isVisible() const {
@@ -60,9 +60,8 @@ bool Renderer::isVisible() const {
   return Render::of(world()).visibleNow(const_cast<Renderer&>(*this));
 }
 
-bool Renderer::worldBounds(Bounds& out) const { return worldBounds(transform(), out); }
-
-bool Renderer::worldBounds(const Transform& t, Bounds& out) const {
+bool Renderer::worldBounds(Bounds& out) const {
+  const Transform& t = transform();
   Bounds local;
   if (!localBounds(local)) return false;
   out = transformBounds(local, t.position(), t.rotation(), t.lossyScale());

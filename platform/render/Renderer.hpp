@@ -64,6 +64,8 @@ class Renderer : public Behaviour {
   // A material instance and the shared material it was copied from.
   struct Instance {
     MaterialRef instance, of;
+    // Made, and from `m`: an instance of a material the slot no longer holds is stale.
+    bool madeFrom(const MaterialRef& m) const { return instance && of == m; }
   };
   // Every instance this renderer made: slot 0's, and those a mesh of parts keeps per slot
   // from 1. Few renderers ever make one, so the record is made on the first material() call
@@ -77,8 +79,6 @@ class Renderer : public Behaviour {
 
  private:
   friend class Render;
-  // worldBounds, given the renderer's own transform.
-  bool worldBounds(const Transform& t, Bounds& out) const;
   // The most renderers a world lists: its index must fit beside the flags.
   static constexpr std::uint32_t kUnlisted = (1u << 28) - 1;
   MaterialRef shared_;
