@@ -10,6 +10,7 @@
 // part is written once a frame, not once per axis). Those register a PropertyGroup; the
 // clip player reads the group once when it binds, blends the driven channels, and writes
 // the whole group once a frame.
+#include <cstdint>
 #include <string_view>
 
 namespace sv {
@@ -32,11 +33,13 @@ struct PropertyMemo {
 // channel i that a playing clip drove this frame; a writer may keep the others as the
 // target has them now (a position) or as they were read when bound (Euler angles, which
 // cannot be read back as they were written).
+// `part` is the part of the target the value belongs to, for a component that poses parts of
+// its own (see AnimatedProperties::addParts); 0 for any other.
 struct PropertyGroup {
   static constexpr int kMaxChannels = 4;
   int channels = 0;
-  void (*read)(const Component& target, float* out) = nullptr;  // `channels` floats
-  void (*write)(Component& target, const float* in, unsigned driven, PropertyMemo& memo) = nullptr;
+  void (*read)(const Component& target, std::uint32_t part, float* out) = nullptr;  // `channels` floats
+  void (*write)(Component& target, std::uint32_t part, const float* in, unsigned driven, PropertyMemo& memo) = nullptr;
 };
 
 // What a property name resolves to: a setter, or one channel of a group.
@@ -56,6 +59,16 @@ class AnimatedProperties {
   static void addChannel(const TypeInfo& type, std::string_view property, const PropertyGroup& group, int channel);
   // The property on the type or its nearest base that has it; empty when none has.
   static AnimatedProperty resolve(const TypeInfo& type, std::string_view property);
+  // A component type that poses parts that are not objects (a model's limbs): `find` gives
+  // the part at a path below the component's object, or -1. A curve whose path names no
+  // child object is bound to such a part, its "Transform" properties to the part's
+  // placement, which the type registers with addPartChannel.
+  using PartFinder = int (*)(const Component& owner, std::string_view path);
+  static void addParts(const TypeInfo& type, PartFinder find);
+  static PartFinder partsOf(const TypeInfo& type);
+  static void addPartChannel(const TypeInfo& type, std::string_view property, const PropertyGroup& group, int channel);
+  // The placement property of a part of this type ("localEulerAngles.x"); empty when none.
+  static AnimatedProperty resolvePart(const TypeInfo& type, std::string_view property);
   // The setter of a single-valued property (group channels have none), or nullptr.
   static PropertySetter find(const TypeInfo& type, std::string_view property) { return resolve(type, property).set; }
 };

@@ -149,6 +149,22 @@ void ClipPlayer::bind(ClipState& s, GameObject& owner) {
     if (!curve.path.empty()) {
       Transform* node = owner.transform().find(curve.path);
       if (!node) {
+        // A part of a model rather than an object: its placement is what "Transform" means.
+        Component* model = nullptr;
+        std::uint32_t part = 0;
+        if (findPart(owner, curve.path, model, part)) {
+          const AnimatedProperty property = curve.component == "Transform"
+                                                ? AnimatedProperties::resolvePart(model->type(), curve.property)
+                                                : AnimatedProperty{};
+          if (property.group) {
+            map[k] = bindingFor(*model, property, part);
+          } else {
+            Log::write(LogLevel::Warning, "animation",
+                       where() + "the part \"" + curve.path + "\" has no animatable " + curve.component +
+                           " property \"" + curve.property + "\"; the curve is skipped");
+          }
+          continue;
+        }
         // Every curve of a missing part would say the same: one line per path.
         if (warnedPaths_.first(curve.path)) {
           Log::write(LogLevel::Warning, "animation",
@@ -184,7 +200,30 @@ void ClipPlayer::bind(ClipState& s, GameObject& owner) {
   targetsChecked_ = ~std::uint64_t{0};
 }
 
-std::uint32_t ClipPlayer::bindingFor(Component& target, const AnimatedProperty& property) {
+bool ClipPlayer::findPart(GameObject& owner, std::string_view path, Component*& target, std::uint32_t& part) {
+  // The model is on the owner or on an object below it: the names before a '/' are that
+  // object's path and the rest its part's, the owner's own parts tried first.
+  auto on = [&](const GameObject& holder, std::string_view rest) {
+    for (Component* c : holder.components()) {
+      const AnimatedProperties::PartFinder find = AnimatedProperties::partsOf(c->type());
+      const int i = find ? find(*c, rest) : -1;
+      if (i >= 0) {
+        target = c;
+        part = static_cast<std::uint32_t>(i);
+        return true;
+      }
+    }
+    return false;
+  };
+  if (on(owner, path)) return true;
+  for (std::size_t cut = path.find('/'); cut != std::string_view::npos; cut = path.find('/', cut + 1))
+    if (Transform* node = owner.transform().find(path.substr(0, cut));
+        node && on(node->gameObject(), path.substr(cut + 1)))
+      return true;
+  return false;
+}
+
+std::uint32_t ClipPlayer::bindingFor(Component& target, const AnimatedProperty& property, std::uint32_t part) {
   if (property.set) {
     for (std::size_t i = 0; i < setters_.size(); ++i)
       if (setters_[i].target == &target && setters_[i].set == property.set)
@@ -193,11 +232,14 @@ std::uint32_t ClipPlayer::bindingFor(Component& target, const AnimatedProperty& 
     return static_cast<std::uint32_t>(setters_.size() - 1) | kSetter;
   }
   std::uint32_t g = 0;
-  while (g < groups_.size() && !(groups_[g].target == &target && groups_[g].group == property.group)) ++g;
+  while (g < groups_.size() &&
+         !(groups_[g].target == &target && groups_[g].group == property.group && groups_[g].part == part))
+    ++g;
   if (g == groups_.size()) {
     // The channels no clip drives keep the value the target has now.
     GroupBinding group{Ref<Component>(&target), nullptr, property.group};
-    property.group->read(target, group.value);
+    group.part = part;
+    property.group->read(target, part, group.value);
     groups_.push_back(group);
   }
   return g * kChannels + static_cast<std::uint32_t>(property.channel);
@@ -305,7 +347,7 @@ void ClipPlayer::apply(Scratch& sc) {
     if (!driven) continue;
     GroupBinding& g = groups_[i];
     liveTargets();
-    if (g.live) g.group->write(*g.live, g.value, driven, g.memo);
+    if (g.live) g.group->write(*g.live, g.part, g.value, driven, g.memo);
   }
 }
 

@@ -115,6 +115,7 @@ class ClipPlayer {
     const PropertyGroup* group = nullptr;
     float value[PropertyGroup::kMaxChannels] = {};
     PropertyMemo memo;
+    std::uint32_t part = 0;  // of a target that poses parts of its own
   };
   struct Scratch;  // a frame's sums, one per thread
   static Scratch& scratch();
@@ -128,7 +129,10 @@ class ClipPlayer {
   }
   void refreshTargets();
   // A curve's entry in a curve map: a group's channel, or a setter's index with kSetter set.
-  std::uint32_t bindingFor(Component& target, const AnimatedProperty& property);
+  std::uint32_t bindingFor(Component& target, const AnimatedProperty& property, std::uint32_t part = 0);
+  // The part a path names on a component of an object at or below the owner that poses parts
+  // of its own ("Neck/Head" of the model's renderer): its component and index, or false.
+  static bool findPart(GameObject& owner, std::string_view path, Component*& target, std::uint32_t& part);
 
   // First, with the states' buffer beside it: what a game's is-playing query and an advance read first.
   std::uint32_t playing_ = 0;  // states enabled: asked by the game every frame

@@ -673,39 +673,46 @@ def _drawn(name, parts, materials):
 
 
 def merge_static(kind, model_children, driven):
-    """Every part the clips never move goes into one mesh of parts per moving joint, on the
-    joint itself; the model's own parts go on its "Torso" child, kept at the model's origin
-    (the cameras' stand-in for the animal, and where tests find the torso). Only the joints
-    the clips drive stay objects, so an animal is a dozen objects, not sixty-odd, and each
-    joint is drawn in one draw per material."""
+    """Every part the clips never move goes into one mesh of parts per moving joint; the
+    model's own parts go in one mesh at the model's origin, the "Torso". Only the joints the
+    clips drive stay parts of the model's renderer, so each joint is drawn in one draw per
+    material. Returns the renderer's parts, parents before their children."""
+
+    out = []
+
+    def part(path, o, parts, materials):
+        entry = {"path": path}
+        for key in ("position", "rotation", "scale"):
+            if key in o:
+                entry[key] = o[key]
+        if parts:
+            entry["mesh"] = {"name": f"{kind}-{path.replace('/', '-').lower()}" if path != "Torso" else f"{kind}-body",
+                             "parts": parts}
+            entry["materials"] = materials
+        out.append(entry)
 
     def joint(o, path):
         kept, parts, materials = [], [], []
         for child in o.get("children", []):
-            cpath = f"{path}/{child['name']}" if path else child["name"]
+            cpath = f"{path}/{child['name']}"
             if cpath in driven:
-                kept.append(joint(child, cpath))
+                kept.append((child, cpath))
             else:
                 parts.append(_as_part(child, materials))
-        out = {k: v for k, v in o.items() if k != "children"}
-        if parts:
-            out["components"] = out.get("components", []) + _drawn(f"{kind}-{path.replace('/', '-').lower()}",
-                                                                  parts, materials)
-        out["children"] = kept
-        return out
+        part(path, o, parts, materials)
+        for child, cpath in kept:
+            joint(child, cpath)
 
     kept, parts, materials = [], [], []
-    torso = None
     for child in model_children:
         if child["name"] in driven:
-            kept.append(joint(child, child["name"]))
+            kept.append(child)
         else:
-            if child["name"] == "Torso":
-                torso = [c for c in child["components"] if c["type"] not in ("MeshFilter", "MeshRenderer")]
             parts.append(_as_part(child, materials))
-    assert torso is not None
-    body = {"name": "Torso", "components": _drawn(f"{kind}-body", parts, materials) + torso}
-    return [body] + kept
+    part("Torso", {}, parts, materials)
+    for child in kept:
+        joint(child, child["name"])
+    return out
 
 
 # ---------------------------------------------------------------- main
@@ -726,17 +733,16 @@ def main():
         for c in zone["components"]:
             if c["type"] == "SphereCollider":
                 c["radius"] = r3(max(c["radius"], 0.55 * max(m.headSize)))
-        # The torso stands for the whole animal to the cameras: while none sees it (the
-        # player's view or the map's), the animal stops thinking.
-        torso = m.parts[0]
-        assert torso["name"] == "Torso"
-        torso["components"].append({"type": "RenderOptimizer", "enemy": Name})
         for c in clips:
             c["curves"] = m.curves(c["name"], c["length"])
         driven = {path for path, _prop in m.rest if path}
+        # The model's parts are posed by its clips and drawn by one renderer; the model stands
+        # for the whole animal to the cameras: while none sees it (the player's view or the
+        # map's), the animal stops thinking.
         obj["children"][0] = {"name": "Model",
-                              "components": [{"type": "Animation", "playAutomatically": False, "clips": clips}],
-                              "children": merge_static(kind, m.parts, driven)}
+                              "components": [{"type": "Animation", "playAutomatically": False, "clips": clips},
+                                             {"type": "ModelRenderer", "parts": merge_static(kind, m.parts, driven)},
+                                             {"type": "RenderOptimizer", "enemy": Name}]}
         dump(os.path.join(root, "templates", f"animal-{kind}.json"), obj)
     print(f"wrote {len(KINDS)} animal templates and their materials under {root}")
 

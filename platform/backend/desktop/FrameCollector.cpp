@@ -8,6 +8,7 @@
 #include "platform/render/Camera.hpp"
 #include "platform/render/Light.hpp"
 #include "platform/render/MeshRenderer.hpp"
+#include "platform/render/ModelRenderer.hpp"
 #include "platform/render/Render.hpp"
 #include "platform/render/SpriteRenderer.hpp"
 
@@ -107,6 +108,19 @@ const MeshData* FrameCollector::converted(const Mesh& mesh) {
   return &c.data;
 }
 
+bool FrameCollector::meshItem(DrawItem& item, const Mesh& mesh) {
+  if (auto p = mesh.primitive()) {
+    item.mesh.primitive = static_cast<Primitive>(*p);
+    return false;
+  }
+  const MeshData* data = converted(mesh);
+  item.mesh.generated = data;
+  item.mesh.key = mesh.id();
+  item.mesh.version = mesh.version();
+  item.counterClockwise = true;
+  return !data->submeshes.empty();
+}
+
 void FrameCollector::collect(World& world, FrameData& out) {
   out.clear();
   Render* render = world.findService<Render>();
@@ -182,29 +196,47 @@ void FrameCollector::collect(World& world, FrameData& out) {
     item.layer = static_cast<std::uint8_t>(r->layer());
     item.model = worldMatrix(r->transform());
     lookOf(item, r->drawnMaterial());
+    if (auto* model = dynamic_cast<ModelRenderer*>(r)) {
+      // A part after another, each at its pose under the model's placement; the model was
+      // culled as one.
+      model->partMatrices(partMatrices_);
+      for (std::size_t p = 0; p < model->partCount(); ++p) {
+        const Mesh* mesh = model->parts()[p].mesh.get();
+        if (!mesh || mesh->empty()) continue;
+        DrawItem part = item;
+        part.model = item.model * partMatrices_[p];
+        lookOf(part, model->partMaterial(p, 0));
+        if (!meshItem(part, *mesh)) {
+          out.items.push_back(part);
+          continue;
+        }
+        const MeshData* data = part.mesh.generated;
+        for (std::uint32_t s = 0; s < data->submeshes.size(); ++s) {
+          if (data->submeshes[s].count == 0) continue;
+          DrawItem piece = part;
+          piece.firstIndex = data->submeshes[s].first;
+          piece.indexCount = data->submeshes[s].count;
+          if (s > 0) lookOf(piece, model->partMaterial(p, s));
+          out.items.push_back(piece);
+        }
+      }
+      continue;
+    }
     if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
       const Mesh* mesh = mr->mesh();
       if (!mesh || mesh->empty()) continue;
-      if (auto p = mesh->primitive()) {
-        item.mesh.primitive = static_cast<Primitive>(*p);
-      } else {
-        const MeshData* data = converted(*mesh);
-        item.mesh.generated = data;
-        item.mesh.key = mesh->id();
-        item.mesh.version = mesh->version();
-        item.counterClockwise = true;
-        if (!data->submeshes.empty()) {
-          // One item per submesh, each with its own material; the renderer was culled as one.
-          for (std::uint32_t s = 0; s < data->submeshes.size(); ++s) {
-            if (data->submeshes[s].count == 0) continue;
-            DrawItem part = item;
-            part.firstIndex = data->submeshes[s].first;
-            part.indexCount = data->submeshes[s].count;
-            if (s > 0) lookOf(part, mr->drawnMaterial(s));
-            out.items.push_back(part);
-          }
-          continue;
+      if (meshItem(item, *mesh)) {
+        // One item per submesh, each with its own material; the renderer was culled as one.
+        const MeshData* data = item.mesh.generated;
+        for (std::uint32_t s = 0; s < data->submeshes.size(); ++s) {
+          if (data->submeshes[s].count == 0) continue;
+          DrawItem part = item;
+          part.firstIndex = data->submeshes[s].first;
+          part.indexCount = data->submeshes[s].count;
+          if (s > 0) lookOf(part, mr->drawnMaterial(s));
+          out.items.push_back(part);
         }
+        continue;
       }
     } else if (auto* sr = dynamic_cast<SpriteRenderer*>(r)) {
       item.mesh.primitive = Primitive::Quad;

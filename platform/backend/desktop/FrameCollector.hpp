@@ -37,9 +37,12 @@ class FrameCollector {
     bool used = false;
   };
   const MeshData* converted(const Mesh& mesh);
+  // Fills the item's mesh; true when it has submeshes, each to be drawn as an item of its own.
+  bool meshItem(DrawItem& item, const Mesh& mesh);
   std::unordered_map<std::uint64_t, Converted> meshes_;
   std::uint64_t frames_ = 0;
-  std::vector<std::uint32_t> seenBy_;  // per renderer, the cameras that see it
+  std::vector<glm::mat4> partMatrices_;  // a model's, while its parts are gathered
+  std::vector<std::uint32_t> seenBy_;    // per renderer, the cameras that see it
 };
 
 }  // namespace sv::desktop

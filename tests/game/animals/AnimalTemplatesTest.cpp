@@ -20,8 +20,8 @@
 #include "platform/physics/CapsuleCollider.hpp"
 #include "platform/physics/SphereCollider.hpp"
 #include "platform/render/Camera.hpp"
-#include "platform/render/MeshFilter.hpp"
 #include "platform/render/MeshRenderer.hpp"
+#include "platform/render/ModelRenderer.hpp"
 #include "platform/scene/SceneFiles.hpp"
 #include "platform/weapons/HitReaction.hpp"
 
@@ -99,23 +99,29 @@ TEST(AnimalTemplates, EveryKindFleesFromAShotWithItsRunClipPlaying) {
 // A shot at the head the player sees counts as a head shot, and one at the torso hits the
 // body: the zones are placed apart from the model (they do not follow its clips), so a model
 // reshaped without them would leave the head outside its zone or the back above the body.
-// The skull and the torso are parts of the meshes drawn on the head's joint and on the
-// model's "Torso": a point of theirs is the joint's placement of the part's matrix.
+// The skull and the torso are pieces of the meshes of the model's "Neck/Head" and "Torso"
+// parts: a point of theirs is the model's placement of the part's pose of the piece's matrix.
 struct DrawnPart {
   const Transform* on = nullptr;
-  const MeshPart* part = nullptr;
-  Vec3 world(Vec3 p) const { return on->transformPoint(Vec3(part->matrix * glm::vec4(p, 1.f))); }
+  glm::mat4 matrix{1.f};  // the piece's, into the model object's space
+  Vec3 world(Vec3 p) const { return on->transformPoint(Vec3(matrix * glm::vec4(p, 1.f))); }
   Vec3 size() const {
-    return on->lossyScale() * Vec3(glm::length(glm::vec3(part->matrix[0])), glm::length(glm::vec3(part->matrix[1])),
-                                   glm::length(glm::vec3(part->matrix[2])));
+    return on->lossyScale() * Vec3(glm::length(glm::vec3(matrix[0])), glm::length(glm::vec3(matrix[1])),
+                                   glm::length(glm::vec3(matrix[2])));
   }
+  explicit operator bool() const { return on != nullptr; }
 };
 
-DrawnPart drawnPart(const Transform* on, const char* name) {
-  if (!on) return {};
-  const MeshFilter* f = on->gameObject().getComponent<MeshFilter>();
-  if (!f || !f->mesh) return {};
-  return {on, f->mesh->findPart(name)};
+DrawnPart drawnPart(const Transform* model, const char* path, const char* name) {
+  if (!model) return {};
+  const ModelRenderer* r = model->gameObject().getComponent<ModelRenderer>();
+  const int i = r ? r->findPart(path) : -1;
+  if (i < 0 || !r->parts()[i].mesh) return {};
+  const MeshPart* piece = r->parts()[i].mesh->findPart(name);
+  if (!piece) return {};
+  std::vector<glm::mat4> matrices;
+  r->partMatrices(matrices);
+  return {model, matrices[i] * piece->matrix};
 }
 
 TEST(AnimalTemplates, TheHeadZoneHoldsTheDrawnHeadAndTheBodyColliderTheTorso) {
@@ -124,10 +130,11 @@ TEST(AnimalTemplates, TheHeadZoneHoldsTheDrawnHeadAndTheBodyColliderTheTorso) {
     SCOPED_TRACE(kind);
     GameObject* o = animalAt(world, kind, Vec3(0.f));
     ASSERT_NE(o, nullptr);
-    const DrawnPart skull = drawnPart(o->transform().find("Model/Neck/Head"), "Skull");
-    const DrawnPart torso = drawnPart(o->transform().find("Model/Torso"), "Torso");
+    const Transform* model = o->transform().find("Model");
+    const DrawnPart skull = drawnPart(model, "Neck/Head", "Skull");
+    const DrawnPart torso = drawnPart(model, "Torso", "Torso");
     const Transform* head = o->transform().find("Head");
-    ASSERT_TRUE(skull.part && torso.part && head);
+    ASSERT_TRUE(skull && torso && head);
     const auto* zone = head->gameObject().getComponent<SphereCollider>();
     const auto* body = o->getComponent<CapsuleCollider>();
     ASSERT_TRUE(zone && body);
@@ -158,9 +165,11 @@ TEST(AnimalTemplates, TheHeadZoneHoldsTheDrawnHeadAndTheBodyColliderTheTorso) {
   }
 }
 
-// The model's still pieces are meshes of parts on the joints: every joint a clip moves is still
-// an object (a joint merged away would leave its curves driving nothing), each joint's mesh
-// is the template's one (not a copy per animal), and every submesh has its material.
+// The model's still pieces are meshes of parts on the joints, and the joints parts of the
+// model's one renderer: every curve drives the model or one of its parts (a joint merged away
+// would leave its curves driving nothing), the part list and each joint's mesh are the
+// template's (not a copy per animal), every submesh has its material, and nothing else of
+// the animal is drawn.
 TEST(AnimalTemplates, EveryClipDrivesAJointAndEveryAnimalDrawsItsTemplatesMeshes) {
   World world;
   for (const char* kind : kKinds) {
@@ -171,26 +180,23 @@ TEST(AnimalTemplates, EveryClipDrivesAJointAndEveryAnimalDrawsItsTemplatesMeshes
     const Transform* model = a->transform().find("Model");
     ASSERT_NE(model, nullptr);
     const Animation* anim = model->gameObject().getComponent<Animation>();
-    ASSERT_NE(anim, nullptr);
-    std::vector<const Transform*> joints = {model, model->find("Torso")};
+    const ModelRenderer* mine = model->gameObject().getComponent<ModelRenderer>();
+    const ModelRenderer* theirs = b->getComponentInChildren<ModelRenderer>();
+    ASSERT_TRUE(anim && mine && theirs);
+    EXPECT_EQ(mine->findPart("Torso"), 0);
     for (const ClipRef& clip : anim->clips())
-      for (const AnimationCurve& c : clip->curves()) {
-        const Transform* driven = c.path.empty() ? model : model->find(c.path);
-        EXPECT_NE(driven, nullptr) << clip->name() << " drives \"" << c.path << "\", which is gone";
-        joints.push_back(driven);
-      }
-    const auto mine = a->getComponentsInChildren<MeshRenderer>();
-    const auto theirs = b->getComponentsInChildren<MeshRenderer>();
-    ASSERT_EQ(mine.size(), theirs.size());
-    for (std::size_t i = 0; i < mine.size(); ++i) {
-      SCOPED_TRACE(mine[i]->gameObject().name());
-      EXPECT_NE(std::find(joints.begin(), joints.end(), &mine[i]->transform()), joints.end())
-          << "a still piece drawn as an object of its own, not in its joint's mesh";
-      ASSERT_NE(mine[i]->mesh(), nullptr);
-      EXPECT_TRUE(mine[i]->mesh()->hasParts());
-      EXPECT_EQ(mine[i]->mesh(), theirs[i]->mesh());
-      EXPECT_EQ(mine[i]->materialCount(), mine[i]->mesh()->submeshCount());
-      for (std::uint32_t s = 0; s < mine[i]->materialCount(); ++s) EXPECT_NE(mine[i]->sharedMaterial(s), nullptr);
+      for (const AnimationCurve& c : clip->curves())
+        EXPECT_TRUE(c.path.empty() || mine->findPart(c.path) >= 0)
+            << clip->name() << " drives \"" << c.path << "\", which is gone";
+    EXPECT_TRUE(mine->parts().sharedWith(theirs->parts()));
+    EXPECT_TRUE(a->getComponentsInChildren<MeshRenderer>().empty()) << "a piece drawn as an object of its own";
+    for (std::size_t i = 0; i < mine->partCount(); ++i) {
+      const ModelPart& part = mine->parts()[i];
+      SCOPED_TRACE(part.path);
+      ASSERT_NE(part.mesh, nullptr);
+      EXPECT_TRUE(part.mesh->hasParts());
+      EXPECT_EQ(part.materials.size(), part.mesh->submeshCount());
+      for (std::uint32_t s = 0; s < part.materials.size(); ++s) EXPECT_NE(part.materials[s], nullptr);
     }
   }
 }

@@ -29,6 +29,7 @@
 #include "platform/render/Camera.hpp"
 #include "platform/render/MeshFilter.hpp"
 #include "platform/render/MeshRenderer.hpp"
+#include "platform/render/ModelRenderer.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Image.hpp"
@@ -90,6 +91,48 @@ TEST(DrawList, EachCameraGetsWhatItSeesAndNothingElse) {
   for (const DrawItem& item : frame.items) got.emplace_back(item.model[3][2], item.cameras);
   std::sort(got.begin(), got.end());
   EXPECT_EQ(got, (std::vector<std::pair<float, std::uint32_t>>{{-3.f, 2u}, {5.f, 3u}, {20.f, 1u}}));
+}
+
+// A model's parts are drawn one item each, at the part's pose under the object, in the part's
+// own material; a part with no mesh (a joint) draws nothing, and the model is culled whole.
+TEST(DrawList, AModelDrawsEachPartAtItsPoseInItsMaterial) {
+  World world;
+  GameObject* o = world.createObject("Model");
+  o->transform().setPosition({0.f, 0.f, 10.f});
+  auto* model = o->addComponent<ModelRenderer>();
+  auto material = [](Color c) {
+    auto m = std::make_shared<Material>("m");
+    m->setColor(c);
+    return m;
+  };
+  std::vector<ModelPart> parts(3);
+  parts[0].path = "Torso";
+  parts[0].mesh = Mesh::primitiveMesh(PrimitiveType::Cube);
+  parts[0].materials.set(0, material(Color(1.f, 0.f, 0.f, 1.f)));
+  parts[1].path = "Neck";
+  parts[1].rest.position = {0.f, 1.f, 0.f};
+  parts[2].path = "Neck/Head";
+  parts[2].rest.position = {0.f, 0.f, 1.f};
+  parts[2].mesh = Mesh::primitiveMesh(PrimitiveType::Sphere);
+  parts[2].materials.set(0, material(Color(0.f, 0.f, 1.f, 1.f)));
+  std::string why;
+  ASSERT_TRUE(model->setParts(parts, why)) << why;
+  model->setLocalPosition(2, {0.f, 0.f, 2.f});
+  world.createObject("View")->addComponent<Camera>();
+  world.step(1.0 / 60.0);
+  FrameCollector collector;
+  FrameData frame;
+  collector.collect(world, frame);
+  ASSERT_EQ(frame.items.size(), 2u);
+  EXPECT_EQ(Vec3(frame.items[0].model[3]), Vec3(0.f, 0.f, 10.f));
+  EXPECT_EQ(frame.items[0].color.r, 1.f);
+  EXPECT_EQ(Vec3(frame.items[1].model[3]), Vec3(0.f, 1.f, 12.f));
+  EXPECT_EQ(frame.items[1].color.b, 1.f);
+
+  o->transform().setPosition({0.f, 0.f, -50.f});  // behind the view
+  world.step(1.0 / 60.0);
+  collector.collect(world, frame);
+  EXPECT_TRUE(frame.items.empty());
 }
 
 // ---- meshes
