@@ -183,10 +183,14 @@ void ModelRenderer::setPoses(std::vector<PartPose> poses) {
   for (std::size_t i = 0; i < std::min(poses.size(), parts_.size()); ++i) writable(i) = poses[i];
 }
 
+const PartPose ModelRenderer::kNoPart{};
+
 PartPose& ModelRenderer::writable(std::size_t part) {
-  if (!poses_) {
+  if (!posed()) {
+    // The first move, or the first since the list was replaced: from the list's rest.
     poses_ = std::make_unique<PartPose[]>(parts_.size());
     for (std::size_t i = 0; i < parts_.size(); ++i) poses_[i] = parts_[i].rest;
+    posedList_ = parts_.id();
   }
   ++poseVersion_;
   return poses_[part];
@@ -230,9 +234,8 @@ bool ModelRenderer::localBounds(Bounds& out) const {
   std::uint32_t meshes = 0;
   for (std::size_t i = 0; i < parts_.size(); ++i)
     if (const Mesh* m = parts_[i].mesh.get()) meshes += static_cast<std::uint32_t>(m->version());
-  const void* list = parts_.empty() ? nullptr : &parts_[0];
-  if (boundsParts_ != list || boundsVersion_ != poseVersion_ || boundsMeshes_ != meshes) {
-    boundsParts_ = list;
+  if (boundsList_ != parts_.id() || boundsVersion_ != poseVersion_ || boundsMeshes_ != meshes) {
+    boundsList_ = parts_.id();
     boundsVersion_ = poseVersion_;
     boundsMeshes_ = meshes;
     boundsAny_ = false;

@@ -49,6 +49,8 @@ class ModelParts {
   const ModelPart& operator[](std::size_t i) const { return (*list_)[i]; }
   const std::vector<ModelPart>& vector() const;
   bool sharedWith(const ModelParts& o) const { return list_ && list_ == o.list_; }
+  // Which list this is: another once the list is replaced (by code or a script's write).
+  const void* id() const { return list_.get(); }
   // Checks and takes a list; false with a reason (and nothing changed) if it cannot be used.
   bool assign(std::vector<ModelPart> parts, std::string& why);
 
@@ -90,7 +92,12 @@ class ModelRenderer final : public Renderer {
   // The index of the part at this path, or -1.
   int findPart(std::string_view path) const;
 
-  const PartPose& pose(std::size_t part) const { return poses_ ? poses_[part] : parts_[part].rest; }
+  // A part the list does not have (a binding made before a script replaced the list) stands
+  // at the origin.
+  const PartPose& pose(std::size_t part) const {
+    if (part >= parts_.size()) return kNoPart;
+    return posed() ? poses_[part] : parts_[part].rest;
+  }
   // The whole pose, a part after another in the list's order (the state reports hold it).
   std::vector<PartPose> poses() const;
   void setPoses(std::vector<PartPose> poses);
@@ -110,14 +117,18 @@ class ModelRenderer final : public Renderer {
 
  private:
   PartPose& writable(std::size_t part);
+  // Poses of its own, made for the list it has now.
+  bool posed() const { return poses_ && posedList_ == parts_.id(); }
+  static const PartPose kNoPart;
 
   ModelParts parts_;  // "parts"
   // Null while every part stands at rest: the herd's unseen animals hold no pose at all.
   std::unique_ptr<PartPose[]> poses_;
+  const void* posedList_ = nullptr;  // the list poses_ was made for
   std::uint32_t poseVersion_ = 0;
   // The box as last derived, with what it was derived from.
   mutable Bounds bounds_;
-  mutable const void* boundsParts_ = nullptr;
+  mutable const void* boundsList_ = nullptr;
   mutable std::uint32_t boundsVersion_ = 0;
   mutable std::uint32_t boundsMeshes_ = 0;
   mutable bool boundsAny_ = false;

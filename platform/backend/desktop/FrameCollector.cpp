@@ -196,9 +196,25 @@ void FrameCollector::collect(World& world, FrameData& out) {
     item.layer = static_cast<std::uint8_t>(r->layer());
     item.model = worldMatrix(r->transform());
     lookOf(item, r->drawnMaterial());
+    // A mesh of submeshes is one item per submesh, each with its own material; its renderer
+    // was culled as one.
+    auto pushMesh = [&](DrawItem& drawn, const Mesh& mesh, auto materialOf) {
+      if (!meshItem(drawn, mesh)) {
+        out.items.push_back(drawn);
+        return;
+      }
+      const MeshData* data = drawn.mesh.generated;
+      for (std::uint32_t s = 0; s < data->submeshes.size(); ++s) {
+        if (data->submeshes[s].count == 0) continue;
+        DrawItem piece = drawn;
+        piece.firstIndex = data->submeshes[s].first;
+        piece.indexCount = data->submeshes[s].count;
+        if (s > 0) lookOf(piece, materialOf(s));
+        out.items.push_back(piece);
+      }
+    };
     if (auto* model = dynamic_cast<ModelRenderer*>(r)) {
-      // A part after another, each at its pose under the model's placement; the model was
-      // culled as one.
+      // A part after another, each at its pose under the model's placement.
       model->partMatrices(partMatrices_);
       for (std::size_t p = 0; p < model->partCount(); ++p) {
         const Mesh* mesh = model->parts()[p].mesh.get();
@@ -206,38 +222,15 @@ void FrameCollector::collect(World& world, FrameData& out) {
         DrawItem part = item;
         part.model = item.model * partMatrices_[p];
         lookOf(part, model->partMaterial(p, 0));
-        if (!meshItem(part, *mesh)) {
-          out.items.push_back(part);
-          continue;
-        }
-        const MeshData* data = part.mesh.generated;
-        for (std::uint32_t s = 0; s < data->submeshes.size(); ++s) {
-          if (data->submeshes[s].count == 0) continue;
-          DrawItem piece = part;
-          piece.firstIndex = data->submeshes[s].first;
-          piece.indexCount = data->submeshes[s].count;
-          if (s > 0) lookOf(piece, model->partMaterial(p, s));
-          out.items.push_back(piece);
-        }
+        pushMesh(part, *mesh, [&](std::uint32_t s) { return model->partMaterial(p, s); });
       }
       continue;
     }
     if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
       const Mesh* mesh = mr->mesh();
       if (!mesh || mesh->empty()) continue;
-      if (meshItem(item, *mesh)) {
-        // One item per submesh, each with its own material; the renderer was culled as one.
-        const MeshData* data = item.mesh.generated;
-        for (std::uint32_t s = 0; s < data->submeshes.size(); ++s) {
-          if (data->submeshes[s].count == 0) continue;
-          DrawItem part = item;
-          part.firstIndex = data->submeshes[s].first;
-          part.indexCount = data->submeshes[s].count;
-          if (s > 0) lookOf(part, mr->drawnMaterial(s));
-          out.items.push_back(part);
-        }
-        continue;
-      }
+      pushMesh(item, *mesh, [&](std::uint32_t s) { return mr->drawnMaterial(s); });
+      continue;
     } else if (auto* sr = dynamic_cast<SpriteRenderer*>(r)) {
       item.mesh.primitive = Primitive::Quad;
       Vec2 size = sr->size;

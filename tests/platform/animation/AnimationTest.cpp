@@ -84,7 +84,8 @@ TEST_F(AnimationTest, AnyClipPlayingFollowsEveryWayClipsStartAndStop) {
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
     step.act();
-    const bool any = std::any_of(anim->states().begin(), anim->states().end(), [](const ClipState& s) { return s.enabled; });
+    const bool any =
+        std::any_of(anim->states().begin(), anim->states().end(), [](const ClipState& s) { return s.enabled; });
     EXPECT_EQ(anim->isPlaying(), step.playing);
     EXPECT_EQ(anim->isPlaying(), any);
   }
@@ -250,13 +251,13 @@ TEST_F(AnimationSceneTest, BadClipsAreRefusedWithTheReason) {
   };
   for (Case c : std::array{Case{R"([{"name": "a", "length": 1, "wrap": "Forever"}])", "\"Once\", \"Loop\", \"Clamp\""},
                            Case{R"([{"name": "a", "length": -1}])", "\"length\""},
-                           Case{R"([{"name": "a"}])", "\"length\""},
-                           Case{R"([{"length": 1}])", "\"name\""},
+                           Case{R"([{"name": "a"}])", "\"length\""}, Case{R"([{"length": 1}])", "\"name\""},
                            Case{R"([{"name": "a", "length": 1, "speed": 2}])", "no key \"speed\""},
                            Case{R"(["no-such-clip"])", "no-such-clip"}}) {
     SCOPED_TRACE(c.clips);
     std::string error =
-        build(std::string(R"({"objects": [{"name": "A", "components": [{"type": "Animation", "clips": )") + c.clips + "}]}]}");
+        build(std::string(R"({"objects": [{"name": "A", "components": [{"type": "Animation", "clips": )") + c.clips +
+              "}]}]}");
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     EXPECT_EQ(world.find("A"), nullptr);
   }

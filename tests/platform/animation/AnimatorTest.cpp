@@ -108,7 +108,8 @@ TEST(AnimatorScene, StatesAndTransitionsLoadFromASceneFileAndBadOnesAreRefused) 
   World world;
   auto build = [&](const std::string& animator) {
     std::string error;
-    auto doc = SceneDocument::parse("t.json", R"({"objects": [{"name": "Count", "components": [)" + animator + "]}]}", error);
+    auto doc =
+        SceneDocument::parse("t.json", R"({"objects": [{"name": "Count", "components": [)" + animator + "]}]}", error);
     if (doc) buildObjects(world, *doc, error);
     return error;
   };
@@ -130,8 +131,10 @@ TEST(AnimatorScene, StatesAndTransitionsLoadFromASceneFileAndBadOnesAreRefused) 
     const char* reason;
   };
   for (Case c : std::array{
-           Case{R"({"type": "Animator", "states": [{"name": "s", "clip": {"name": "s", "length": 1}, "loop": 1}]})", "no key \"loop\""},
-           Case{R"({"type": "Animator", "transitions": [{"to": "s", "when": "sometimes", "parameter": "p"}]})", "\"when\""},
+           Case{R"({"type": "Animator", "states": [{"name": "s", "clip": {"name": "s", "length": 1}, "loop": 1}]})",
+                "no key \"loop\""},
+           Case{R"({"type": "Animator", "transitions": [{"to": "s", "when": "sometimes", "parameter": "p"}]})",
+                "\"when\""},
            Case{R"({"type": "Animator", "transitions": [{"to": "s", "when": "Trigger"}]})", "\"parameter\""},
            Case{R"({"type": "Animator", "states": [{"name": "unregistered"}]})", "unregistered"}}) {
     SCOPED_TRACE(c.animator);

@@ -260,9 +260,10 @@ class ModelCurveSceneTest : public ::testing::Test {
  protected:
   std::string build(const std::string& curves) {
     std::string error;
-    auto doc = SceneDocument::parse("zoo.json", std::string(R"({"objects": [{"name": "Model", "components": [
+    auto doc = SceneDocument::parse("zoo.json",
+                                    std::string(R"({"objects": [{"name": "Model", "components": [
         {"type": "Animation", "clip": "walk", "clips": [{"name": "walk", "length": 1, "wrap": "Loop", "curves": )") +
-                                                      curves + R"(}]}],
+                                        curves + R"(}]}],
         "children": [{"name": "Neck", "children": [{"name": "Head"}]}]}]})",
                                     error);
     if (!doc) return error;
@@ -293,15 +294,17 @@ TEST_F(ModelCurveSceneTest, BadCurvesAreRefusedWithTheReason) {
     const char* curves;
     const char* reason;
   };
-  for (Case c : std::array{
-           Case{R"([{"path": 3, "component": "Transform", "property": "localEulerAngles.x", "keys": [[0, 1]]}])",
-                "\"path\""},
-           Case{R"([{"path": "/Neck", "component": "Transform", "property": "localEulerAngles.x", "keys": [[0, 1]]}])",
-                "\"path\""},
-           Case{R"([{"path": "Neck//Head", "component": "Transform", "property": "localEulerAngles.x", "keys": [[0, 1]]}])",
-                "\"path\""},
-           Case{R"([{"target": "Neck", "component": "Transform", "property": "localEulerAngles.x", "keys": [[0, 1]]}])",
-                "no key \"target\""}}) {
+  for (
+      Case c : std::array{
+          Case{R"([{"path": 3, "component": "Transform", "property": "localEulerAngles.x", "keys": [[0, 1]]}])",
+               "\"path\""},
+          Case{R"([{"path": "/Neck", "component": "Transform", "property": "localEulerAngles.x", "keys": [[0, 1]]}])",
+               "\"path\""},
+          Case{
+              R"([{"path": "Neck//Head", "component": "Transform", "property": "localEulerAngles.x", "keys": [[0, 1]]}])",
+              "\"path\""},
+          Case{R"([{"target": "Neck", "component": "Transform", "property": "localEulerAngles.x", "keys": [[0, 1]]}])",
+               "no key \"target\""}}) {
     SCOPED_TRACE(c.curves);
     const std::string error = build(c.curves);
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;

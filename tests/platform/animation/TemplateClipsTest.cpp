@@ -3,16 +3,12 @@
 // played its clips in, and a clip one of them gains at run time stays its own.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-
 #include "platform/animation/Animation.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/TypeInfo.hpp"
 #include "platform/core/World.hpp"
 #include "platform/scene/SceneFiles.hpp"
+#include "tests/platform/animation/TwoOfATemplate.hpp"
 
 namespace sv::test {
 namespace {
@@ -33,25 +29,15 @@ constexpr const char* kWalker = R"({"name": "Walker", "components": [{"type": "A
          "keys": [[0, 0], [1, -1]]}]}]}],
   "children": [{"name": "LegFL"}, {"name": "Neck", "children": [{"name": "Head"}]}]})";
 
-class TemplateClipsTest : public ::testing::Test {
+class TemplateClipsTest : public TwoOfATemplate {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() / ("savanna-clips-" + std::to_string(getpid()) + "-" +
-                                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir / "templates");
-    std::ofstream(dir / "templates/Walker.json") << kWalker;
-    world.service<SceneFiles>().setContentDir(dir);
-    std::string error;
-    TemplateRef walker = world.service<SceneFiles>().findTemplate("Walker", error);
-    ASSERT_NE(walker, nullptr) << error;
-    a = world.instantiate(walker, Vec3(0.f), Quat());
-    b = world.instantiate(walker, Vec3(3.f, 0.f, 0.f), Quat());
-    ASSERT_TRUE(a && b);
+    ContentFolderTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(build(kWalker));
     animA = a->getComponent<Animation>();
     animB = b->getComponent<Animation>();
     ASSERT_TRUE(animA && animB);
   }
-  void TearDown() override { std::filesystem::remove_all(dir); }
   void frames(int n) {
     for (int i = 0; i < n; ++i) world.step(kDt);
   }
@@ -72,10 +58,6 @@ class TemplateClipsTest : public ::testing::Test {
   }
   static float headHeight(GameObject* o) { return o->transform().find("Neck/Head")->localPosition().y; }
 
-  std::filesystem::path dir;
-  World world;
-  GameObject* a = nullptr;
-  GameObject* b = nullptr;
   Animation* animA = nullptr;
   Animation* animB = nullptr;
 };
