@@ -16,24 +16,44 @@ SV_REGISTER_COMPONENT(ModelRenderer)
 
 namespace {
 
-glm::mat4 poseMatrix(const PartPose& p) {
-  glm::mat4 m = glm::mat4_cast(p.rotation.glm());
-  m[0] *= p.scale.x;
-  m[1] *= p.scale.y;
-  m[2] *= p.scale.z;
-  m[3] = glm::vec4(p.position, 1.f);
-  return m;
+// A part's placement as a turn-and-scale and a shift: what a box needs, in less work than a
+// 4x4 product (a herd's moving animals derive their boxes every frame).
+struct Affine {
+  glm::mat3 m{1.f};
+  Vec3 t{0.f};
+};
+
+Affine affineOf(const PartPose& p) {
+  Affine a;
+  a.m = glm::mat3_cast(p.rotation.glm());
+  a.m[0] *= p.scale.x;
+  a.m[1] *= p.scale.y;
+  a.m[2] *= p.scale.z;
+  a.t = p.position;
+  return a;
 }
 
-// The box around `b` carried through an affine matrix: its centre moves, and its extents
-// are the absolute matrix times them.
-Bounds through(const glm::mat4& m, const Bounds& b) {
-  const glm::mat3 r(m);
-  const glm::mat3 a(glm::abs(r[0]), glm::abs(r[1]), glm::abs(r[2]));
+Affine operator*(const Affine& parent, const Affine& local) { return {parent.m * local.m, parent.m * local.t + parent.t}; }
+
+// The box around `b` carried through the placement: its centre moves, and its extents are
+// the absolute matrix times them.
+Bounds through(const Affine& a, const Bounds& b) {
+  const glm::mat3 abs(glm::abs(a.m[0]), glm::abs(a.m[1]), glm::abs(a.m[2]));
   Bounds out;
-  out.center = Vec3(m * glm::vec4(b.center, 1.f));
-  out.extents = a * b.extents;
+  out.center = a.m * b.center + a.t;
+  out.extents = abs * b.extents;
   return out;
+}
+
+// Each part's placement in the model's space, parents first.
+void placements(const ModelRenderer& r, std::vector<Affine>& out) {
+  const ModelParts& parts = r.parts();
+  out.resize(parts.size());
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const Affine local = affineOf(r.pose(i));
+    const std::uint32_t parent = parts[i].parent;
+    out[i] = parent == ModelPart::kNoParent ? local : out[parent] * local;
+  }
 }
 
 bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -212,11 +232,12 @@ void ModelRenderer::setLocalScale(std::size_t part, Vec3 s) {
 }
 
 void ModelRenderer::partMatrices(std::vector<glm::mat4>& out) const {
-  out.resize(parts_.size());
-  for (std::size_t i = 0; i < parts_.size(); ++i) {
-    const glm::mat4 local = poseMatrix(pose(i));
-    const std::uint32_t parent = parts_[i].parent;
-    out[i] = parent == ModelPart::kNoParent ? local : out[parent] * local;
+  thread_local std::vector<Affine> placed;
+  placements(*this, placed);
+  out.resize(placed.size());
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    out[i] = glm::mat4(placed[i].m);
+    out[i][3] = glm::vec4(placed[i].t, 1.f);
   }
 }
 
@@ -239,13 +260,13 @@ bool ModelRenderer::localBounds(Bounds& out) const {
     boundsVersion_ = poseVersion_;
     boundsMeshes_ = meshes;
     boundsAny_ = false;
-    thread_local std::vector<glm::mat4> matrices;
-    partMatrices(matrices);
+    thread_local std::vector<Affine> placed;
+    placements(*this, placed);
     Vec3 lo(0.f), hi(0.f);
     for (std::size_t i = 0; i < parts_.size(); ++i) {
       const Mesh* m = parts_[i].mesh.get();
       if (!m || m->empty()) continue;
-      const Bounds b = through(matrices[i], m->bounds());
+      const Bounds b = through(placed[i], m->bounds());
       if (!boundsAny_) {
         lo = b.min(), hi = b.max();
         boundsAny_ = true;
