@@ -11,7 +11,7 @@ namespace sv {
 
 SV_REGISTER_COMPONENT(Collider)
 
-Collider::Collider() : state_(std::make_unique<State>()) {}
+Collider::Collider() = default;
 Collider::~Collider() = default;
 
 std::unique_ptr<btCollisionShape> Collider::makeShape(Vec3 scale) const { return buildShape(shapeForm(scale)); }
@@ -74,21 +74,21 @@ void Collider::setEnabled(bool on) {
 }
 
 void Collider::shapeChanged() {
-  state_->shapeDirty = true;
+  state_.shapeDirty = true;
   if (isAwake()) Physics::of(world()).impl_->queue(*this);
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
-  const auto& s = *state_;
+  const auto& s = state_;
   if (s.inWorld || s.part) return s.body;
   if (alwaysStatic()) return nullptr;
   return gameObject().getComponentInParent<Rigidbody>();
 }
 
-const btCollisionObject* Collider::bulletObject() const { return state_->inWorld ? state_->object.get() : nullptr; }
+const btCollisionObject* Collider::bulletObject() const { return state_.inWorld ? state_.object.get() : nullptr; }
 
 Bounds Collider::bounds() const {
-  const auto& s = *state_;
+  const auto& s = state_;
   btVector3 lo, hi;
   if (s.inWorld) {
     s.object->getCollisionShape()->getAabb(s.object->getWorldTransform(), lo, hi);

@@ -86,14 +86,35 @@ class Collider : public Component {
  private:
   friend class Physics;
   friend class Rigidbody;
-  struct State;
+  // What the physics module keeps of the collider as it takes part. Held in the component
+  // rather than allocated apart: every collider has one, and a herd has thousands.
+  struct State {
+    // Held with every collider of the world that has the same form (Physics::Impl::shapeFor);
+    // declared before `object`, which points at it, so that it goes last.
+    std::shared_ptr<btCollisionShape> shape;
+    // Standalone Bullet object (static colliders and triggers), created on first need.
+    std::unique_ptr<btRigidBody> object;
+    Rigidbody* body = nullptr;  // the body it is attached to as it takes part; nullptr: static
+    int child = -1;             // index among the body's solid parts
+    bool trigger = false;       // as it takes part
+    bool inWorld = false;       // standalone object in the dynamics world
+    bool part = false;          // a solid part of `body`
+    bool queued = false;        // on the list of colliders to bring in at the next step
+    bool shapeDirty = true;
+    bool counted = false;      // counted among the live colliders
+    std::uint32_t slot = ~0u;  // index in the standalone list (phys::kNoSlot: none)
+    std::uint32_t stamp = 0;   // transform stamp last read
+    Vec3 scale{1.f};           // transform scale the shape was built for
+    // A part's placement in its body is the body's compound's transform of child `child`
+    // (the identity when the part is the body's whole shape): kept once, there.
+  };
 
   static std::unique_ptr<btCollisionShape> buildShape(const ShapeForm& form);
 
   bool isTrigger_ = false;
   bool enabled_ = true;
   bool live_ = false;  // between onEnable and onDisable
-  std::unique_ptr<State> state_;
+  State state_;
 };
 
 }  // namespace sv

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/core/GameObject.hpp"
+#include "platform/core/Growth.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Prefetch.hpp"
 #include "platform/core/Transform.hpp"
@@ -65,8 +66,8 @@ Physics::Impl::Side Physics::Impl::sideOf(const btCollisionObject* o) {
   if (o->getUserIndex() == phys::kColliderTag) {
     auto* c = static_cast<const Collider*>(o->getUserPointer());
     s.ours = true;
-    s.trigger = c->state_->trigger;
-    s.body = c->state_->body;
+    s.trigger = c->state_.trigger;
+    s.body = c->state_.body;
     s.collider = c;
   } else if (o->getUserIndex() == phys::kBodyTag) {
     auto* rb = static_cast<const Rigidbody*>(o->getUserPointer());
@@ -126,7 +127,7 @@ void Physics::Impl::fillHit(const btCollisionObject* o, int child, const btVecto
   out.object = o;
   out.collider = colliderOf(o, child);
   if (out.collider) {
-    out.rigidbody = out.collider->state_->body;
+    out.rigidbody = out.collider->state_.body;
     out.transform = &out.collider->transform();
   }
 }
@@ -183,8 +184,8 @@ Physics::Impl::~Impl() {
     e.state->inWorld = false;
   }
   for (Collider* c : standalone) {
-    dynamics.removeRigidBody(c->state_->object.get());
-    c->state_->inWorld = false;
+    dynamics.removeRigidBody(c->state_.object.get());
+    c->state_.inWorld = false;
   }
 }
 
@@ -203,8 +204,8 @@ btTransform Physics::Impl::colliderWorld(const Collider& c) const {
 // Bringing changes in (before each step)
 
 void Physics::Impl::queue(Collider& c) {
-  if (c.state_->queued) return;
-  c.state_->queued = true;
+  if (c.state_.queued) return;
+  c.state_.queued = true;
   dirtyColliders.push_back(&c);
 }
 
@@ -271,7 +272,7 @@ btTransform Physics::Impl::partLocal(const Collider::State& s) {
 }
 
 void Physics::Impl::ensureShape(Collider& c) {
-  auto& s = *c.state_;
+  auto& s = c.state_;
   s.scale = c.transform().lossyScale();
   std::shared_ptr<btCollisionShape> shape = shapeFor(c, s.scale);
   if (s.object) s.object->setCollisionShape(shape.get());
@@ -280,7 +281,7 @@ void Physics::Impl::ensureShape(Collider& c) {
 }
 
 void Physics::Impl::detach(Collider& c) {
-  auto& s = *c.state_;
+  auto& s = c.state_;
   if (s.inWorld) removeStandalone(c);
   if (s.body) {
     auto& rs = *s.body->state_;
@@ -296,7 +297,7 @@ void Physics::Impl::detach(Collider& c) {
 }
 
 void Physics::Impl::reconcile(Collider& c) {
-  auto& s = *c.state_;
+  auto& s = c.state_;
   s.queued = false;
   bool live = c.isLive();
   Rigidbody* want = nullptr;
@@ -333,7 +334,7 @@ void Physics::Impl::wakeStatic(btCollisionObject* o) {
 }
 
 void Physics::Impl::addStandalone(Collider& c) {
-  auto& s = *c.state_;
+  auto& s = c.state_;
   if (!s.object) {
     btRigidBody::btRigidBodyConstructionInfo info(0.f, nullptr, s.shape.get());
     s.object = std::make_unique<btRigidBody>(info);
@@ -370,17 +371,18 @@ void Physics::Impl::addStandalone(Collider& c) {
   }
   s.inWorld = true;
   s.slot = static_cast<std::uint32_t>(standalone.size());
+  detail::reserveOneMore(standalone);
   standalone.push_back(&c);
 }
 
 void Physics::Impl::removeStandalone(Collider& c) {
-  auto& s = *c.state_;
+  auto& s = c.state_;
   btRigidBody* o = s.object.get();
   dynamics.removeRigidBody(o);
   std::erase(resleep, static_cast<btCollisionObject*>(o));
   Collider* last = standalone.back();
   standalone[s.slot] = last;
-  last->state_->slot = s.slot;
+  last->state_.slot = s.slot;
   standalone.pop_back();
   s.slot = phys::kNoSlot;
   s.inWorld = false;
@@ -391,6 +393,8 @@ void Physics::Impl::addBody(Rigidbody& rb) {
   dynamics.addRigidBody(s.body.get(), kMovingGroup, kAll);
   s.inWorld = true;
   s.slot = static_cast<std::uint32_t>(bodies.size());
+  // A herd's worth of entries: doubling would leave up to as many again standing empty.
+  detail::reserveOneMore(bodies);
   bodies.push_back({&rb, &s, &rb.transform(), s.body.get(), s.childParts.data(),
                     static_cast<std::uint32_t>(s.childParts.size()), rb.transform().treeWritesCell()});
 }
@@ -476,11 +480,11 @@ void Physics::Impl::rebuildBody(Rigidbody& rb) {
     btCollisionShape* shape = nullptr;
     s.childParts.clear();
     if (s.parts.size() == 1 && &s.parts[0]->gameObject() == &rb.gameObject() &&
-        s.parts[0]->shapeOffset(s.parts[0]->state_->scale) == Vec3(0.f)) {
+        s.parts[0]->shapeOffset(s.parts[0]->state_.scale) == Vec3(0.f)) {
       // The common case: one shape on the body's own object, centred on it.
       Collider& c = *s.parts[0];
-      c.state_->child = 0;
-      shape = c.state_->shape.get();
+      c.state_.child = 0;
+      shape = c.state_.shape.get();
     } else {
       compound = std::make_unique<btCompoundShape>(s.parts.size() > 8, static_cast<int>(s.parts.size()));
       btTransform inv = bw.inverse();
@@ -488,11 +492,11 @@ void Physics::Impl::rebuildBody(Rigidbody& rb) {
           s.parts.begin(), s.parts.end(), [&](const Collider* c) { return &c->gameObject() != &rb.gameObject(); })));
       for (std::size_t i = 0; i < s.parts.size(); ++i) {
         Collider& c = *s.parts[i];
-        c.state_->child = static_cast<int>(i);
+        c.state_.child = static_cast<int>(i);
         const std::uint32_t stamp = c.transform().changeStamp();
-        compound->addChildShape(inv * colliderWorld(c), c.state_->shape.get());
+        compound->addChildShape(inv * colliderWorld(c), c.state_.shape.get());
         if (&c.gameObject() != &rb.gameObject()) {
-          s.childParts.push_back({&c.transform(), c.state_.get(), &c, stamp});
+          s.childParts.push_back({&c.transform(), &c, stamp});
           s.childParts.back().keepLocal();
         }
       }
@@ -500,9 +504,6 @@ void Physics::Impl::rebuildBody(Rigidbody& rb) {
     }
     b->setCollisionShape(shape);
     s.compound = std::move(compound);
-    s.partScales.clear();
-    s.partScales.reserve(s.parts.size());
-    for (Collider* c : s.parts) s.partScales.push_back({&c->transform(), c->state_->scale, c});
     s.scale = rb.transform().lossyScale();
   }
   applyProps(rb);
@@ -644,10 +645,10 @@ void Physics::Impl::syncTransforms() {
       }
       // A code move may also have scaled it: parts are rebuilt at the next step.
       if (!still) {
-        for (const auto& part : s.partScales)
-          if (part.transform->lossyScale() != part.scale) {
-            part.collider->state_->shapeDirty = true;
-            queue(*part.collider);
+        for (Collider* c : s.parts)
+          if (c->transform().lossyScale() != c->state_.scale) {
+            c->state_.shapeDirty = true;
+            queue(*c);
           }
       }
     }
@@ -665,7 +666,7 @@ void Physics::Impl::syncTransforms() {
       btTransform inv;
       bool haveInv = false, reshaped = false;
       for (auto& part : s.childParts) {
-        auto& cs = *part.state;
+        const auto& cs = part.collider->state_;
         std::uint32_t cst = part.transform->changeStamp();
         if (cst == part.stamp) continue;
         part.stamp = cst;
@@ -693,7 +694,7 @@ void Physics::Impl::syncTransforms() {
     }
   }
   for (Collider* c : standalone) {
-    auto& s = *c->state_;
+    auto& s = c->state_;
     std::uint32_t stamp = c->transform().changeStamp();
     if (stamp == s.stamp) continue;
     s.stamp = stamp;
@@ -743,7 +744,8 @@ void grow(btVector3& lo, btVector3& hi, btScalar by) {
 }  // namespace
 
 const Rigidbody* Physics::Impl::riderOf(const btCollisionObject* o) {
-  return o->getUserIndex() == phys::kColliderTag ? static_cast<const Collider*>(o->getUserPointer())->state_->body : nullptr;
+  return o->getUserIndex() == phys::kColliderTag ? static_cast<const Collider*>(o->getUserPointer())->state_.body
+                                                 : nullptr;
 }
 
 void Physics::Impl::park(Rigidbody& rb) {
@@ -1112,7 +1114,7 @@ void Physics::Impl::callReceivers(Collider& self, Collider& other, ContactEvent 
   };
   collect(self.gameObject());
   // A body hears the contacts of all its colliders, as the object that moves them.
-  if (Rigidbody* rb = self.state_->body; rb && &rb->gameObject() != &self.gameObject()) collect(rb->gameObject());
+  if (Rigidbody* rb = self.state_.body; rb && &rb->gameObject() != &self.gameObject()) collect(rb->gameObject());
   Ref<Collider> otherRef(&other);
   for (std::size_t k = 0; k < receivers[d].size(); ++k) {
     Behaviour* b = receivers[d][k].get();
@@ -1145,11 +1147,11 @@ void Physics::Impl::colliderGone(Collider& c) {
       e.kind = ContactEvent::Done;
     }
 
-  Rigidbody* partOf = c.state_->part ? c.state_->body : nullptr;
+  Rigidbody* partOf = c.state_.part ? c.state_.body : nullptr;
   detach(c);
   if (partOf) rebuildBody(*partOf);  // its compound must not keep the shape that goes now
-  if (c.state_->counted) {
-    c.state_->counted = false;
+  if (c.state_.counted) {
+    c.state_.counted = false;
     --liveColliders;
   }
   if (suppress || !inFrame) return;
@@ -1174,7 +1176,7 @@ void Physics::Impl::bodyGone(Rigidbody& rb) {
   // Its colliders stay, static from the next step on.
   std::vector<Collider*> attached = rb.colliders_;
   for (Collider* c : attached) {
-    auto& cs = *c->state_;
+    auto& cs = c->state_;
     if (cs.inWorld) removeStandalone(*c);
     cs.part = false;
     cs.body = nullptr;

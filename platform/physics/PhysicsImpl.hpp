@@ -58,32 +58,10 @@ struct PendingEvent {
 
 }  // namespace phys
 
-struct Collider::State {
-  // Held with every collider of the world that has the same form (Physics::Impl::shapeFor);
-  // declared before `object`, which points at it, so that it goes last.
-  std::shared_ptr<btCollisionShape> shape;
-  // Standalone Bullet object (static colliders and triggers), created on first need.
-  std::unique_ptr<btRigidBody> object;
-  Rigidbody* body = nullptr;  // the body it is attached to as it takes part; nullptr: static
-  int child = -1;             // index among the body's solid parts
-  bool trigger = false;       // as it takes part
-  bool inWorld = false;       // standalone object in the dynamics world
-  bool part = false;          // a solid part of `body`
-  bool queued = false;        // on the list of colliders to bring in at the next step
-  bool shapeDirty = true;
-  bool counted = false;       // counted among the live colliders
-  std::uint32_t slot = phys::kNoSlot;  // index in the standalone list
-  std::uint32_t stamp = 0;             // transform stamp last read
-  Vec3 scale{1.f};                     // transform scale the shape was built for
-  // A part's placement in its body is the body's compound's transform of child `child` (the
-  // identity when the part is the body's whole shape): kept once, there.
-};
-
 struct Rigidbody::State {
-  // A solid part on a child object, as the step reads it: its transform and its state.
+  // A solid part on a child object, as the step reads it: its transform and its collider.
   struct ChildPart {
     Transform* transform;
-    Collider::State* state;
     const Collider* collider;
     std::uint32_t stamp;  // its transform's stamp last read
     // Its local placement when its place in the shape was last worked out: while the body
@@ -105,14 +83,6 @@ struct Rigidbody::State {
   std::unique_ptr<btCompoundShape> compound;
   std::vector<Collider*> parts;  // solid parts, in child order
   std::vector<ChildPart> childParts;  // the parts on child objects, in child order
-  // Each part's transform and the scale its shape was built for, so that a code move can
-  // tell a scale change without visiting the colliders.
-  struct PartScale {
-    const Transform* transform;
-    Vec3 scale;
-    Collider* collider;
-  };
-  std::vector<PartScale> partScales;
   bool live = false;
   bool inWorld = false;
   bool queued = false;
