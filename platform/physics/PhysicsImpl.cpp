@@ -51,6 +51,12 @@ bool finite(const btTransform& t) {
          std::isfinite(q.y()) && std::isfinite(q.z()) && std::isfinite(q.w());
 }
 
+// Room for one more in a body's list of its colliders: a body has a few, and a list that
+// doubles would keep a spare slot or more in each of a herd's thousands of bodies.
+void reserveFew(std::vector<Collider*>& v) {
+  if (v.size() == v.capacity()) v.reserve(v.size() < 8 ? v.size() + 1 : 2 * v.size());
+}
+
 void refuseNonFinite(const Component& c) {
   Log::write(LogLevel::Error, "physics",
              "\"" + World::pathOf(c.gameObject()) + "\" was placed at a non-finite position or rotation; physics keeps its last placement");
@@ -314,9 +320,13 @@ void Physics::Impl::reconcile(Collider& c) {
   if (s.shapeDirty || !s.shape || c.transform().lossyScale() != s.scale) ensureShape(c);
   s.body = want;
   s.trigger = c.isTrigger_;
-  if (want) want->colliders_.push_back(&c);
+  if (want) {
+    reserveFew(want->colliders_);
+    want->colliders_.push_back(&c);
+  }
   if (want && !s.trigger) {
     s.part = true;
+    reserveFew(want->state_->parts);
     want->state_->parts.push_back(&c);
     markReshape(*want, true);
   } else {
@@ -963,7 +973,7 @@ void Physics::Impl::writeBack(float dt) {
   for (std::size_t i = 0; i < n; ++i) {
     if (i + kAhead < n) {
       const BodyEntry& ahead = bodies[i + kAhead];
-      prefetchLines(ahead.state, sizeof(Rigidbody::State));
+      prefetchLines(ahead.state, sizeof(Rigidbody::State) - sizeof(btRigidBody));  // not its Bullet body
       // Bullet's activation state sits after the two placements, past the first 192 bytes.
       __builtin_prefetch(reinterpret_cast<const char*>(ahead.body) + 192);
       __builtin_prefetch(reinterpret_cast<const char*>(ahead.body) + 256);

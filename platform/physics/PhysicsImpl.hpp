@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
@@ -56,6 +57,34 @@ struct PendingEvent {
   ContactEvent kind;
 };
 
+// An object kept inside its owner's allocation rather than in one of its own, made on
+// demand: a herd's thousands of Bullet bodies would otherwise each pay a heap block's
+// overhead and Bullet's alignment padding. Owns what it holds; never moved.
+template <class T>
+class InPlace {
+ public:
+  InPlace() = default;
+  InPlace(const InPlace&) = delete;
+  InPlace& operator=(const InPlace&) = delete;
+  ~InPlace() { reset(); }
+  template <class... Args>
+  T& emplace(Args&&... args) {
+    reset();
+    held_ = ::new (static_cast<void*>(storage_)) T(std::forward<Args>(args)...);
+    return *held_;
+  }
+  void reset() {
+    if (held_) std::exchange(held_, nullptr)->~T();
+  }
+  T* get() const { return held_; }
+  T* operator->() const { return held_; }
+  explicit operator bool() const { return held_ != nullptr; }
+
+ private:
+  T* held_ = nullptr;
+  alignas(T) unsigned char storage_[sizeof(T)];
+};
+
 }  // namespace phys
 
 struct Rigidbody::State {
@@ -79,7 +108,8 @@ struct Rigidbody::State {
   // Read for every body at every step, so together at the front.
   std::uint32_t stamp = 0;
   bool hasTarget = false;      // movePosition / moveRotation pending
-  std::unique_ptr<btRigidBody> body;
+  // Null before the first step builds the body's shape from its parts, and when that shape
+  // is a single part's.
   std::unique_ptr<btCompoundShape> compound;
   std::vector<Collider*> parts;  // solid parts, in child order
   std::vector<ChildPart> childParts;  // the parts on child objects, in child order
@@ -114,6 +144,9 @@ struct Rigidbody::State {
   Vec3 boxMin{0.f}, boxMax{0.f};
   Vec3 scale{1.f};  // the body's object's scale when its shape was built
   std::uint32_t slot = phys::kNoSlot;
+  // Made in awake and the same object until the component goes. Last: the step reads the
+  // fields above for every body, and Bullet's body apart from them.
+  phys::InPlace<btRigidBody> body;
 };
 
 struct Physics::Impl {

@@ -64,13 +64,11 @@ void Rigidbody::describe(Describe<Rigidbody>& d) {
 
 void Rigidbody::awake() {
   Physics::of(world());  // the service exists before its first body
-  // Empty until the first step builds the body's shape from its parts, and then replaced:
-  // Bullet's tree of children would only be made to be thrown away.
-  auto compound = std::make_unique<btCompoundShape>(false, 0);
-  btRigidBody::btRigidBodyConstructionInfo info(0.f, nullptr, compound.get());
-  state_->body = std::make_unique<btRigidBody>(info);
-  state_->compound = std::move(compound);
-  btRigidBody* b = state_->body.get();
+  // The first step builds the body's shape from its parts; until then it holds one empty
+  // shape that all bodies not built yet share.
+  static btCompoundShape unbuilt(false, 0);
+  btRigidBody::btRigidBodyConstructionInfo info(0.f, nullptr, &unbuilt);
+  btRigidBody* b = &state_->body.emplace(info);
   b->setUserIndex(phys::kBodyTag);
   b->setUserIndex2(0);
   b->setUserPointer(this);
