@@ -681,6 +681,11 @@ void Physics::Impl::syncTransforms() {
         if (cst == part.stamp) continue;
         part.stamp = cst;
         part.keepLocal();
+        if (part.transform->lossyScale() != cs.scale) {
+          // Scaled on its own (the body's scale is looked at above): rebuilt at the next step.
+          part.collider->state_.shapeDirty = true;
+          queue(*part.collider);
+        }
         if (!haveInv) inv = bodyWorld(*rb).inverse(), haveInv = true;
         btTransform local = inv * colliderWorld(*part.collider);
         if (local == s.compound->getChildTransform(cs.child)) continue;

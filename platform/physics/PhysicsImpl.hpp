@@ -91,7 +91,7 @@ struct Rigidbody::State {
   // A solid part on a child object, as the step reads it: its transform and its collider.
   struct ChildPart {
     Transform* transform;
-    const Collider* collider;
+    Collider* collider;
     std::uint32_t stamp;  // its transform's stamp last read
     // Its local placement when its place in the shape was last worked out: while the body
     // is carried, a part straight under it that keeps these (and a body that keeps its

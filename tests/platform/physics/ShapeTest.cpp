@@ -3,6 +3,9 @@
 // and a shape lasts as long as any collider that holds it.
 #include "tests/platform/physics/PhysicsFixture.hpp"
 
+#include <array>
+#include <string>
+
 #include <btBulletDynamicsCommon.h>
 
 namespace sv::test {
@@ -127,6 +130,55 @@ TEST_F(PhysicsTest, AShapeHeldByTwoCollidersOutlivesEitherOfThem) {
   ASSERT_TRUE(physics.raycast({9.f, 0.f, -10.f}, vec3::forward, 100.f, hit));
   EXPECT_EQ(hit.gameObject(), fourth);
   EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+}
+
+// A scale change by code reaches the shapes of a body's parts one step after the move,
+// whether it scales the body's object (all its parts) or one child part alone; the other
+// body of the same kind keeps its size.
+TEST_F(PhysicsTest, AScaleSetByCodeReachesTheScaledPartsOfThatBodyAlone) {
+  struct Case {
+    const char* what;
+    bool wholeBody;  // the body's object is scaled, else the child part alone
+  };
+  for (const Case& c : std::array<Case, 2>{{{"body scaled", true}, {"child part scaled", false}}}) {
+    SCOPED_TRACE(c.what);
+    World w;
+    Physics::of(w).setGravity(Vec3(0.f));
+    auto animal = [&](const std::string& name, float x) {
+      GameObject* o = w.createObject(name);
+      o->transform().setPosition({x, 0.f, 0.f});
+      o->addComponent<Rigidbody>()->setIsKinematic(true);
+      o->addComponent<BoxCollider>()->setSize(Vec3(1.f));
+      GameObject* head = w.createObject(name + "Head", &o->transform());
+      head->transform().setLocalPosition({0.f, 3.f, 0.f});
+      head->addComponent<SphereCollider>()->setRadius(0.5f);
+      return o;
+    };
+    GameObject* grown = animal("Grown", 0.f);
+    GameObject* other = animal("Other", 10.f);
+    for (int i = 0; i < 2; ++i) w.step(0.02);
+    Collider* grownHead = w.find("GrownHead")->getComponent<Collider>();
+    Collider* otherHead = w.find("OtherHead")->getComponent<Collider>();
+    const Bounds headBefore = otherHead->bounds();
+    const Bounds boxBefore = other->getComponent<Collider>()->bounds();
+    ASSERT_NEAR(grownHead->bounds().extents.x, 0.5f, 1e-4f);
+
+    (c.wholeBody ? grown : w.find("GrownHead"))->transform().setLocalScale(Vec3(2.f));
+    for (int i = 0; i < 2; ++i) w.step(0.02);
+    EXPECT_NEAR(grownHead->bounds().extents.x, 1.f, 1e-4f);
+    EXPECT_NEAR(grown->getComponent<Collider>()->bounds().extents.x, c.wholeBody ? 1.f : 0.5f, 1e-4f);
+    // Rays find the grown head where it now reaches, and the other animal as it was.
+    const float headY = c.wholeBody ? 6.f : 3.f;
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::of(w).raycast({0.f, headY, -10.f}, vec3::forward, 100.f, hit));
+    EXPECT_EQ(hit.collider, grownHead);
+    EXPECT_NEAR(hit.distance, 9.f, 1e-3f);
+    ASSERT_TRUE(Physics::of(w).raycast({10.f, 3.f, -10.f}, vec3::forward, 100.f, hit));
+    EXPECT_EQ(hit.collider, otherHead);
+    EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+    EXPECT_EQ(otherHead->bounds().extents, headBefore.extents);
+    EXPECT_EQ(other->getComponent<Collider>()->bounds().extents, boxBefore.extents);
+  }
 }
 
 }  // namespace
