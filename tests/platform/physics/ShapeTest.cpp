@@ -4,7 +4,9 @@
 #include "tests/platform/physics/PhysicsFixture.hpp"
 
 #include <array>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <btBulletDynamicsCommon.h>
 
@@ -178,6 +180,128 @@ TEST_F(PhysicsTest, AScaleSetByCodeReachesTheScaledPartsOfThatBodyAlone) {
     EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
     EXPECT_EQ(otherHead->bounds().extents, headBefore.extents);
     EXPECT_EQ(other->getComponent<Collider>()->bounds().extents, boxBefore.extents);
+  }
+}
+
+// One animal of a herd changes its parts (a part resized, added, removed, or moved by code):
+// its own body's shape follows at the next step, and the shape of another animal of its kind
+// stays exactly as it was (same parts, same Bullet shapes, same placements to the bit).
+TEST_F(PhysicsTest, APartChangedOnOneAnimalChangesThatBodyAlone) {
+  struct Part {
+    const btCollisionShape* shape;
+    btTransform local;
+  };
+  // The body's shape as its parts: their shapes and where each sits in the body.
+  auto partsOf = [](GameObject* o) {
+    std::vector<Part> parts;
+    const btCollisionShape* s = o->getComponent<Rigidbody>()->bulletBody()->getCollisionShape();
+    if (!s->isCompound()) return parts;
+    const auto* compound = static_cast<const btCompoundShape*>(s);
+    for (int i = 0; i < compound->getNumChildShapes(); ++i)
+      parts.push_back({compound->getChildShape(i), compound->getChildTransform(i)});
+    return parts;
+  };
+  auto same = [](const std::vector<Part>& a, const std::vector<Part>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (a[i].shape != b[i].shape || !(a[i].local == b[i].local)) return false;
+    return true;
+  };
+  struct Change {
+    const char* what;
+    std::function<void(World&, GameObject*)> apply;
+    std::size_t parts;  // the changed animal's parts afterwards
+    Vec3 rayFrom;       // a ray along +z from here hits the changed animal's `hits` part...
+    const char* hits;   // ...by its object's name (nullptr: nothing there any more)
+  };
+  const std::array<Change, 4> changes{{
+      {"head resized",
+       [](World&, GameObject* a) {
+         a->transform().find("Head")->gameObject().getComponent<SphereCollider>()->setRadius(0.6f);
+       },
+       3,
+       {0.f, 2.05f, -10.f},
+       "Head"},
+      {"tail added",
+       [](World& w, GameObject* a) {
+         GameObject* tail = w.createObject("Tail", &a->transform());
+         tail->transform().setLocalPosition({0.f, 1.f, -1.5f});
+         tail->addComponent<BoxCollider>()->setSize(Vec3(0.2f));
+       },
+       4,
+       {0.f, 1.f, -10.f},
+       "Tail"},
+      {"legs removed",
+       [](World& w, GameObject* a) { w.destroyImmediate(&a->transform().find("Legs")->gameObject()); },
+       2,
+       {0.f, 0.3f, -10.f},
+       nullptr},
+      {"head moved",
+       [](World&, GameObject* a) {
+         a->transform().find("Head")->setLocalPosition({0.f, 2.5f, 1.2f});
+       },
+       3,
+       {0.f, 2.5f, -10.f},
+       "Head"},
+  }};
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    World w;
+    Physics& ph = Physics::of(w);
+    ph.setGravity(Vec3(0.f));
+    // An animal of the savanna: a capsule raised on the root, a head and legs on children.
+    auto animal = [&](const std::string& name, Vec3 at) {
+      GameObject* o = w.createObject(name);
+      o->transform().setPosition(at);
+      o->addComponent<Rigidbody>()->setIsKinematic(true);
+      auto* body = o->addComponent<CapsuleCollider>();
+      body->setDirection(CapsuleDirection::Z);
+      body->setCenter({0.f, 0.9f, 0.f});
+      body->setRadius(0.3f);
+      body->setHeight(1.6f);
+      GameObject* head = w.createObject("Head", &o->transform());
+      head->transform().setLocalPosition({0.f, 1.5f, 1.2f});
+      head->addComponent<SphereCollider>()->setRadius(0.3f);
+      GameObject* legs = w.createObject("Legs", &o->transform());
+      legs->transform().setLocalPosition({0.f, 0.3f, 0.f});
+      legs->addComponent<BoxCollider>()->setSize({0.4f, 0.6f, 1.2f});
+      return o;
+    };
+    GameObject* changed = animal("Changed", {0.f, 0.f, 0.f});
+    GameObject* kept = animal("Kept", {6.f, 0.f, 0.f});
+    for (int i = 0; i < 2; ++i) w.step(0.02);
+    const std::vector<Part> keptBefore = partsOf(kept);
+    const std::vector<Part> changedBefore = partsOf(changed);
+    ASSERT_EQ(keptBefore.size(), 3u);
+    const Bounds keptBounds = kept->getComponent<Collider>()->bounds();
+    // The same ray through the animal that keeps its parts.
+    const Vec3 keptRay = change.rayFrom + Vec3(6.f, 0.f, 0.f);
+    RaycastHit keptHit;
+    const bool keptStruck = ph.raycast(keptRay, vec3::forward, 30.f, keptHit);
+
+    change.apply(w, changed);
+    for (int i = 0; i < 2; ++i) w.step(0.02);
+    const std::vector<Part> changedAfter = partsOf(changed);
+    EXPECT_EQ(changedAfter.size(), change.parts);
+    EXPECT_FALSE(same(changedAfter, changedBefore));
+    EXPECT_TRUE(same(partsOf(kept), keptBefore));
+    EXPECT_EQ(kept->getComponent<Collider>()->bounds().extents, keptBounds.extents);
+
+    RaycastHit hit;
+    const bool struck = ph.raycast(change.rayFrom, vec3::forward, 30.f, hit);
+    if (change.hits) {
+      ASSERT_TRUE(struck);
+      EXPECT_EQ(hit.gameObject()->name(), change.hits);
+      EXPECT_EQ(hit.rigidbody, changed->getComponent<Rigidbody>());
+    } else {
+      EXPECT_FALSE(struck);
+    }
+    RaycastHit keptAfter;
+    ASSERT_EQ(ph.raycast(keptRay, vec3::forward, 30.f, keptAfter), keptStruck);
+    if (keptStruck) {
+      EXPECT_EQ(keptAfter.collider, keptHit.collider);
+      EXPECT_EQ(keptAfter.distance, keptHit.distance);
+    }
   }
 }
 
