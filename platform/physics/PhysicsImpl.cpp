@@ -496,6 +496,9 @@ void Physics::Impl::rebuildBody(Rigidbody& rb) {
       c.state_.child = 0;
       shape = c.state_.shape.get();
     } else {
+      // The body's own, even beside bodies of its kind whose parts share their shapes: each
+      // part's place in it comes from two world placements, so it differs in the last bits
+      // from body to body, and the simulation's results follow those bits.
       compound = std::make_unique<btCompoundShape>(s.parts.size() > 8, static_cast<int>(s.parts.size()));
       btTransform inv = bw.inverse();
       s.childParts.reserve(static_cast<std::size_t>(std::count_if(
