@@ -10,23 +10,32 @@
 #include "platform/core/Component.hpp"
 #include "platform/core/ComponentList.hpp"
 #include "platform/core/Name.hpp"
+#include "platform/core/ObjectName.hpp"
 #include "platform/core/Transform.hpp"
 
 namespace sv {
 
 class World;
 
+namespace detail {
+// Every tag set in the process so far, by its number (0 is "Untagged"): an object keeps the
+// number, two bytes, rather than the name. It moves when a new tag is added.
+extern const Name* tagNames;
+// The number of this tag, added when it is new; false when every number is taken.
+bool tagNumber(Name tag, std::uint16_t& number);
+}  // namespace detail
+
 class GameObject final : public Object {
  public:
-  const std::string& name() const { return name_; }
-  void setName(std::string name) { name_ = std::move(name); }
+  const std::string& name() const { return name_.str(); }
+  void setName(std::string_view name) { name_ = ObjectName(name); }
 
   // "Untagged" unless set.
-  std::string_view tag() const { return tag_.str(); }
-  Name tagName() const { return tag_; }
+  std::string_view tag() const { return tagName().str(); }
+  Name tagName() const { return detail::tagNames[tag_]; }
   void setTag(std::string_view tag);
-  bool compareTag(std::string_view tag) const { return tag_.str() == tag; }
-  bool compareTag(Name tag) const { return tag_ == tag; }
+  bool compareTag(std::string_view tag) const { return tagName().str() == tag; }
+  bool compareTag(Name tag) const { return tagName() == tag; }
 
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -37,7 +46,7 @@ class GameObject final : public Object {
 
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }
-  World& world() const { return *world_; }
+  World& world() const { return *transform_.world_; }
   bool isDestroying() const { return destroying_; }
   // True for objects marked to survive scene loads.
   bool persistent() const { return persistent_; }
@@ -94,7 +103,7 @@ class GameObject final : public Object {
  private:
   friend class World;
   friend class Transform;
-  GameObject(World& world, std::string name);
+  GameObject(World& world, std::string_view name);
   ~GameObject() override;
 
   template <class T>
@@ -118,16 +127,17 @@ class GameObject final : public Object {
   void* listSlot() const { return listSlotOf(this); }
   ComponentList& list() const { return *std::launder(static_cast<ComponentList*>(listSlot())); }
 
-  World* world_;
-  std::string name_;
-  Name tag_;
-  bool activeSelf_ = true;
+  // Eight bytes before the transform, so that an object is three cache lines (see
+  // kObjectStride). The world finds an object tagged other than "Untagged" in its list of
+  // that tag.
+  ObjectName name_;
+  std::uint16_t tag_ = 0;
   bool activeInHierarchy_ = false;  // set once the object joins the world's hierarchy
-  bool destroying_ = false;
-  bool destroyingNow_ = false;  // inside destroyImmediate: counts as inactive
-  bool persistent_ = false;
-  bool joined_ = false;  // part of the world's live hierarchy (false while being built)
-  std::uint32_t tagSlot_ = ~0u;
+  bool activeSelf_ : 1 = true;
+  bool destroying_ : 1 = false;
+  bool destroyingNow_ : 1 = false;  // inside destroyImmediate: counts as inactive
+  bool persistent_ : 1 = false;
+  bool joined_ : 1 = false;  // part of the world's live hierarchy (false while being built)
   Transform transform_;
 };
 
@@ -139,6 +149,7 @@ namespace detail {
 // the processor fetches ahead of a walk over them.
 inline constexpr std::size_t kObjectBlockBytes = std::size_t(128) * 1024;
 inline constexpr std::size_t kObjectStride = (sizeof(GameObject) + 63) / 64 * 64;
+static_assert(kObjectStride <= 192, "a scene object is three cache lines");
 inline constexpr std::size_t kObjectsPerBlock = kObjectBlockBytes / (kObjectStride + sizeof(ComponentList));
 inline constexpr std::size_t kObjectsOffset = kObjectsPerBlock * sizeof(ComponentList);
 static_assert(kObjectsPerBlock >= 64, "an object block holds too few objects");

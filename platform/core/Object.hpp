@@ -28,11 +28,13 @@ class Object {
 };
 
 namespace detail {
-struct ObjectSlot {
-  Object* object = nullptr;
-  std::uint32_t generation = 1;
-  std::uint32_t nextFree = 0;
-};
+// A slot of the table is one word. A live slot holds its object, whose id says the
+// generation a reference must carry to reach it; a free slot holds kFreeSlot, its next
+// generation (high half) and the next free slot (shifted past the mark). Objects are
+// aligned, so the mark never reads as an object.
+using ObjectSlot = std::uintptr_t;
+inline constexpr ObjectSlot kFreeSlot = 1;
+static_assert(sizeof(ObjectSlot) == 8, "a free slot keeps a generation and a link in one word");
 // Where the table's slots are now (it moves when it grows): reading a reference is then
 // an inline look-up, as hot paths read references every frame.
 struct ObjectTableView {
@@ -44,12 +46,20 @@ extern ObjectTableView objectTable;
 // had one value still points at that live object while it has it, with no look-up.
 extern std::uint64_t objectFrees;
 
-inline Object* resolve(ObjectId id) {
-  if (id.slot == 0 || id.slot >= objectTable.size) return nullptr;
-  const ObjectSlot& s = objectTable.slots[id.slot];
-  return s.generation == id.generation ? s.object : nullptr;
-}
+inline Object* resolve(ObjectId id);
+// For tests of a slot's last generation: the free slot `slot` hands out `generation` next.
+// False when the slot is not free.
+bool setNextGeneration(std::uint32_t slot, std::uint32_t generation);
 }  // namespace detail
+
+inline Object* detail::resolve(ObjectId id) {
+  // Slot 0 is never handed out and always reads free, like any slot past the table.
+  if (id.slot >= objectTable.size) return nullptr;
+  const ObjectSlot s = objectTable.slots[id.slot];
+  if (s & kFreeSlot) return nullptr;
+  Object* o = reinterpret_cast<Object*>(s);
+  return o->objectId().generation == id.generation ? o : nullptr;
+}
 
 template <class T>
 class Ref {

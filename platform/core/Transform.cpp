@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/core/GameObject.hpp"
@@ -47,6 +50,42 @@ std::uint32_t detail::takeTreeCell() {
 void detail::giveTreeCell(std::uint32_t cell) {
   // Taken again, the count runs on from where it stood.
   treeCells().free.push_back(cell);
+}
+
+void detail::ChildList::insert(std::size_t index, Transform* t) {
+  const std::size_t n = size();
+  if (!block_ || n == block_->capacity) {
+    // Two to start with, then twice the room.
+    const std::size_t cap = block_ ? std::size_t(block_->capacity) * 2 : 2;
+    if (cap > 0xffffffffu) throw std::length_error("too many children of one transform");
+    auto* grown = static_cast<Block*>(::operator new(sizeof(Block) + cap * sizeof(Transform*)));
+    grown->size = static_cast<std::uint32_t>(n);
+    grown->capacity = static_cast<std::uint32_t>(cap);
+    if (n) std::memcpy(reinterpret_cast<Transform**>(grown + 1), items(), n * sizeof(Transform*));
+    release();
+    block_ = grown;
+  }
+  Transform** at = items();
+  std::memmove(at + index + 1, at + index, (n - index) * sizeof(Transform*));
+  at[index] = t;
+  ++block_->size;
+}
+
+void detail::ChildList::erase(const Transform* t) {
+  const std::size_t n = size();
+  Transform** at = block_ ? items() : nullptr;
+  for (std::size_t i = 0; i < n; ++i)
+    if (at[i] == t) {
+      std::memmove(at + i, at + i + 1, (n - i - 1) * sizeof(Transform*));
+      // The last child gone, so is the block.
+      if (--block_->size == 0) release();
+      return;
+    }
+}
+
+void detail::ChildList::release() {
+  ::operator delete(block_);
+  block_ = nullptr;
 }
 
 void Transform::validate() const {
@@ -171,8 +210,7 @@ bool Transform::setParent(Transform* newParent, bool keepWorld) {
   Vec3 ws = lossyScale();
   World& w = world();
   if (parent_) {
-    auto& sib = parent_->children_;
-    sib.erase(std::find(sib.begin(), sib.end(), this));
+    parent_->children_.erase(this);
     countTreeWrite(parent_);
   } else {
     w.removeRoot(*this);
@@ -222,16 +260,15 @@ Transform* Transform::find(std::string_view path) const {
 
 std::size_t Transform::siblingIndex() const {
   if (!parent_) return world().rootIndex(*this);
-  auto& sib = parent_->children_;
+  const auto& sib = parent_->children_;
   return static_cast<std::size_t>(std::find(sib.begin(), sib.end(), this) - sib.begin());
 }
 
 void Transform::setSiblingIndex(std::size_t index) {
   if (!parent_) return;
   auto& sib = parent_->children_;
-  sib.erase(std::find(sib.begin(), sib.end(), this));
-  index = std::min(index, sib.size());
-  sib.insert(sib.begin() + static_cast<std::ptrdiff_t>(index), this);
+  sib.erase(this);
+  sib.insert(std::min(index, sib.size()), this);
 }
 
 }  // namespace sv

@@ -1,9 +1,10 @@
 #pragma once
 // Placement of a scene object: local position, rotation and scale relative to its parent,
 // ordered children, and the world placement derived from them (cached, recomputed lazily).
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
-#include <vector>
 
 #include "platform/core/Component.hpp"
 #include "platform/core/Prefetch.hpp"
@@ -28,6 +29,34 @@ void giveTreeCell(std::uint32_t cell);
 inline std::uint32_t& treeCell(std::uint32_t i) {
   return treeCellBlocks[i >> kTreeCellBlockBits][i & ((1u << kTreeCellBlockBits) - 1)];
 }
+
+// The children of a transform in order: one pointer, to a block that holds the count, the
+// room and the entries, or null while there are none (most objects of a scene are leaves).
+class ChildList {
+ public:
+  ChildList() = default;
+  ChildList(const ChildList&) = delete;
+  ChildList& operator=(const ChildList&) = delete;
+  ~ChildList() { release(); }
+
+  std::size_t size() const { return block_ ? block_->size : 0; }
+  Transform* const* begin() const { return block_ ? items() : nullptr; }
+  Transform* const* end() const { return begin() + size(); }
+  std::span<Transform* const> view() const { return {begin(), size()}; }
+  void push_back(Transform* t) { insert(size(), t); }
+  // At `index` (at most size()).
+  void insert(std::size_t index, Transform* t);
+  // The first entry equal to `t`, if any.
+  void erase(const Transform* t);
+
+ private:
+  struct Block {
+    std::uint32_t size, capacity;
+  };
+  Transform** items() const { return reinterpret_cast<Transform**>(block_ + 1); }
+  void release();
+  Block* block_ = nullptr;
+};
 }  // namespace detail
 
 enum class Space { World, Self };
@@ -82,9 +111,10 @@ class Transform final : public Component {
   // local values are kept. A parent inside this object's own subtree is refused.
   bool setParent(Transform* newParent, bool keepWorld = true);
   Transform* root();
-  const std::vector<Transform*>& children() const { return children_; }
+  // In order; a child added or removed meanwhile leaves this view stale.
+  std::span<Transform* const> children() const { return children_.view(); }
   std::size_t childCount() const { return children_.size(); }
-  Transform* child(std::size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
+  Transform* child(std::size_t i) const { return i < children_.size() ? children_.begin()[i] : nullptr; }
   // Direct child by name; a path "a/b" walks down several levels.
   Transform* find(std::string_view nameOrPath) const;
   bool isChildOf(const Transform& ancestor) const;
@@ -141,7 +171,7 @@ class Transform final : public Component {
   }
   // Set in checked_ (which placementEpoch never reaches): the local values changed since
   // cached_ was derived (or the parent did: re-parenting). Kept there rather than in a flag
-  // of its own, so that an object stays four cache lines.
+  // of its own, so that an object stays three cache lines.
   static constexpr std::uint64_t kLocalDirty = std::uint64_t{1} << 63;
   void placeLocalPosition(Vec3 p);
   void placeLocalRotation(Quat r);
@@ -150,7 +180,7 @@ class Transform final : public Component {
   Quat localRotation_;
   Vec3 localScale_{1.f};
   Transform* parent_ = nullptr;
-  std::vector<Transform*> children_;
+  detail::ChildList children_;
   mutable Cached cached_;
   std::uint32_t rootSlot_ = ~0u;
   std::uint32_t treeCell_;  // its number (detail::treeCell)

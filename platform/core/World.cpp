@@ -299,7 +299,8 @@ void World::refreshActive(GameObject& o, bool parentActive) {
       if (c->type().isBehaviour) scheduler_.stopAll(static_cast<Behaviour&>(*c), true, false);
     }
   }
-  std::vector<Transform*> children = o.transform_.children();
+  const std::span<Transform* const> kids = o.transform_.children();
+  const std::vector<Transform*> children(kids.begin(), kids.end());
   for (Transform* c : children) refreshActive(c->gameObject(), o.activeInHierarchy_);
 }
 
@@ -370,8 +371,7 @@ void World::destroyImmediate(GameObject* object) {
   if (buildDepth_ > 0) std::erase(built_, object);
   Transform* parent = object->transform_.parent();
   if (parent) {
-    auto& sib = parent->children_;
-    sib.erase(std::find(sib.begin(), sib.end(), &object->transform_));
+    parent->children_.erase(&object->transform_);
     Transform::countTreeWrite(parent);
   } else {
     removeRoot(object->transform_);
@@ -392,7 +392,7 @@ void World::destroyTree(GameObject& o) {
   for (Component* c : o.list())
     if (c->awake_ && c != &o.transform_) c->onDestroy();
   // onDestroy may have created children; take the list as it is now.
-  std::vector<Transform*> children = o.transform_.children_;
+  const std::vector<Transform*> children(o.transform_.children_.begin(), o.transform_.children_.end());
   for (Transform* c : children) destroyTree(c->gameObject());
   for (Component* c : o.list()) {
     if (c == &o.transform_) continue;
@@ -404,8 +404,8 @@ void World::destroyTree(GameObject& o) {
     freeComponent(c);
   }
   o.list().clear();
-  if (o.tagSlot_ != kNoSlot) {
-    auto& v = tagged_[o.tag_.id()];
+  if (o.tag_ != 0) {
+    auto& v = tagged_[o.tagName().id()];
     if (auto it = std::find(v.begin(), v.end(), &o); it != v.end()) v.erase(it);
   }
   --objectCount_;
@@ -471,15 +471,13 @@ std::size_t World::rootIndex(const Transform& t) const {
 }
 
 void World::tagChanged(GameObject& o, Name oldTag) {
-  if (o.tagSlot_ != kNoSlot) {
+  // An object is in the list of its tag unless it is "Untagged" (tag number 0).
+  static const Name kUntagged("Untagged");
+  if (oldTag != kUntagged) {
     auto& v = tagged_[oldTag.id()];
     if (auto it = std::find(v.begin(), v.end(), &o); it != v.end()) v.erase(it);
-    o.tagSlot_ = kNoSlot;
   }
-  if (o.tag_ != Name("Untagged")) {
-    tagged_[o.tag_.id()].push_back(&o);
-    o.tagSlot_ = 0;
-  }
+  if (o.tag_ != 0) tagged_[o.tagName().id()].push_back(&o);
 }
 
 void World::compact() {
