@@ -143,16 +143,23 @@ class GameObject final : public Object {
 
 namespace detail {
 // Objects live in blocks of this many bytes, aligned to it: first the component lists of
-// the block's objects, one cache line each in the objects' order, then the objects. A
+// the block's objects, half a cache line each in the objects' order, then the objects. A
 // message by name reads only an object's list (and the components that hear it), never the
 // object, and the lists of objects made one after another sit one after another, which
 // the processor fetches ahead of a walk over them.
 inline constexpr std::size_t kObjectBlockBytes = std::size_t(128) * 1024;
 inline constexpr std::size_t kObjectStride = (sizeof(GameObject) + 63) / 64 * 64;
 static_assert(kObjectStride <= 192, "a scene object is three cache lines");
-inline constexpr std::size_t kObjectsPerBlock = kObjectBlockBytes / (kObjectStride + sizeof(ComponentList));
-inline constexpr std::size_t kObjectsOffset = kObjectsPerBlock * sizeof(ComponentList);
+// The objects start on a cache line of their own, after the lists.
+constexpr std::size_t listsBytes(std::size_t objects) { return (objects * sizeof(ComponentList) + 63) / 64 * 64; }
+inline constexpr std::size_t kObjectsPerBlock = [] {
+  std::size_t n = kObjectBlockBytes / (kObjectStride + sizeof(ComponentList));
+  while (listsBytes(n) + n * kObjectStride > kObjectBlockBytes) --n;
+  return n;
+}();
+inline constexpr std::size_t kObjectsOffset = listsBytes(kObjectsPerBlock);
 static_assert(kObjectsPerBlock >= 64, "an object block holds too few objects");
+static_assert(kObjectsOffset % 64 == 0 && kObjectStride % 64 == 0, "objects sit on cache lines");
 }  // namespace detail
 
 inline void* GameObject::listSlotOf(const void* objectMemory) {

@@ -261,8 +261,9 @@ inline bool World::deliver(GameObject& target, const detail::MessageRow& row, Na
   // the object itself at once from its own handler is not allowed; destroy() is.)
   const ComponentList& cs = target.list();
   bool any = false;
-  std::size_t n = cs.size();
-  for (std::size_t i = row.first; i < n; ++i) {
+  std::size_t n = cs.inlineSize();
+  std::size_t i = row.first;
+  for (; i < n; ++i) {
     const std::uint32_t key = cs.inlineKey(i);
     if (key - 1u >= row.types) [[unlikely]]
       return deliverFrom(target, i, name, arg, any);
@@ -270,8 +271,11 @@ inline bool World::deliver(GameObject& target, const detail::MessageRow& row, Na
     if (!h.send) continue;
     any = true;
     h.send(*cs.inlineAt(i), *h.entry, arg);
-    n = cs.size();
+    n = cs.inlineSize();
   }
+  // The last handler held here moved the list to the heap: the rest are read there.
+  if (cs.onHeap()) [[unlikely]]
+    return deliverFrom(target, i, name, arg, any);
   return any;
 }
 

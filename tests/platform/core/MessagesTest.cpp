@@ -273,8 +273,8 @@ TEST_F(Messages, HandlersFixedAtCompileTimeMeanWhatMemberPointersMean) {
 }
 
 TEST_F(Messages, AHandlerThatMovesItsListToTheHeapLetsTheRestAndTheNewOnesHear) {
-  // Four components are held in the list itself; the crowder's handler adds three more
-  // during the send, with one echo after it or as the last of the four, so the walk goes
+  // Three components are held in the list itself; the crowder's handler adds three more
+  // during the send, with one echo after it or as the last of the three, so the walk goes
   // on from the heap.
   struct Case {
     bool many;
@@ -282,19 +282,19 @@ TEST_F(Messages, AHandlerThatMovesItsListToTheHeapLetsTheRestAndTheNewOnesHear) 
     Heard heard;
   };
   const Case cases[] = {
-      {false, false, {"a", "crowder", "b", "crowd3", "crowd2", "crowd1"}},
-      {true, false, {"a", "crowder", "b", "crowd3", "crowd2", "crowd1"}},
-      {false, true, {"a", "b", "crowder", "crowd3", "crowd2", "crowd1"}},
-      {true, true, {"a", "b", "crowder", "crowd3", "crowd2", "crowd1"}},
+      {false, false, {"crowder", "b", "crowd3", "crowd2", "crowd1"}},
+      {true, false, {"crowder", "b", "crowd3", "crowd2", "crowd1"}},
+      {false, true, {"a", "crowder", "crowd3", "crowd2", "crowd1"}},
+      {true, true, {"a", "crowder", "crowd3", "crowd2", "crowd1"}},
   };
+  static_assert(ComponentList::kInline == 3, "the cases fill the list held in itself");
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.many ? "a send to many" : "one send") + (c.crowderLast ? ", crowder last" : ""));
     GameObject* o = world.createObject("o");
-    Echo* a = echo(*o, "a");
-    if (!c.crowderLast) o->addComponent<Crowder>();
-    echo(*o, "b");
-    if (c.crowderLast) o->addComponent<Crowder>();
-    ASSERT_EQ(o->components().size(), 4u);
+    Echo* first = c.crowderLast ? echo(*o, "a") : nullptr;
+    o->addComponent<Crowder>();
+    if (!c.crowderLast) first = echo(*o, "b");
+    ASSERT_EQ(o->components().size(), 3u);
     ASSERT_FALSE(o->components().onHeap());
     std::vector<GameObject*> targets{o};
     EXPECT_TRUE(c.many ? world.sendMessage(targets, Name("Ping")) == 1u : world.sendMessage(*o, Name("Ping")));
@@ -304,9 +304,11 @@ TEST_F(Messages, AHandlerThatMovesItsListToTheHeapLetsTheRestAndTheNewOnesHear) 
     EXPECT_EQ(take(), c.heard);
     // What the list held in itself before it moved is not read again: gone from the heap
     // list, gone from the send.
-    world.destroyImmediate(a);
+    Heard rest = c.heard;
+    std::erase(rest, first->label);
+    world.destroyImmediate(first);
     EXPECT_TRUE(world.sendMessage(*o, Name("Ping")));
-    EXPECT_EQ(take(), Heard(c.heard.begin() + 1, c.heard.end()));
+    EXPECT_EQ(take(), rest);
   }
 }
 
