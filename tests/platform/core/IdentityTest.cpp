@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <limits>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -118,6 +119,42 @@ TEST(Names, AreKeptOnceAndGoWithTheirLastBearer) {
   EXPECT_EQ(World::pathOf(*world.createObject("", &a->transform())), "Zebra/");
   for (int i = 0; i < 200; ++i) world.destroyImmediate(herd[static_cast<std::size_t>(i)]);
   EXPECT_EQ(a->name(), "Zebra");
+}
+
+// A random run of objects made, renamed and destroyed over a few hundred texts: objects
+// bearing one text share it, each keeps the text it was given, and exactly the texts borne
+// by some object are kept.
+TEST(Names, OneTextForEveryBearerThroughAnyMixOfMadeRenamedAndDestroyed) {
+  World world;
+  const std::size_t keptBefore = ObjectName::keptCount();
+  std::mt19937 rng(3);
+  auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+  auto text = [&] { return "name " + std::to_string(pick(300)); };
+  std::vector<std::pair<GameObject*, std::string>> live;
+  for (int step = 0; step < 4000; ++step) {
+    const std::size_t what = live.empty() ? 0 : pick(3);
+    if (what == 0) {
+      const std::string t = text();
+      live.emplace_back(world.createObject(t), t);
+    } else if (what == 1) {
+      auto& [o, t] = live[pick(live.size())];
+      t = text();
+      o->setName(t);
+    } else {
+      const std::size_t i = pick(live.size());
+      world.destroyImmediate(live[i].first);
+      live.erase(live.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    if (step % 50 != 0) continue;
+    std::map<std::string, const std::string*> texts;
+    for (const auto& [o, t] : live) {
+      ASSERT_EQ(o->name(), t) << "step " << step;
+      const std::string*& shared = texts[t];
+      if (!shared) shared = &o->name();
+      ASSERT_EQ(&o->name(), shared) << "step " << step << ", " << t;
+    }
+    ASSERT_EQ(ObjectName::keptCount(), keptBefore + texts.size()) << "step " << step;
+  }
 }
 
 TEST(Tags, MoveAnObjectBetweenTheListsFindReadsAndLeaveWithIt) {
