@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cassert>
+#include <limits>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "platform/core/Content.hpp"
 #include "platform/core/Growth.hpp"
@@ -101,11 +103,10 @@ struct World::TypeState {
   // out at the end of the frame, so a walk never sees the list reshuffled.
   std::vector<Behaviour*> lists[static_cast<int>(UpdateList::Count)];
   std::size_t holes[static_cast<int>(UpdateList::Count)] = {};
-  struct Instance {
-    Component* component;
-    std::uint64_t serial;
-  };
-  std::vector<Instance> instances;  // in creation order, null when destroyed
+  // In creation order, null when destroyed; beside each, the world's count of components
+  // made when it was (two lists: an entry of one would be padded to 16 bytes).
+  std::vector<Component*> instances;
+  std::vector<std::uint32_t> serials;
   std::size_t instanceHoles = 0;
 };
 
@@ -191,10 +192,12 @@ Component* World::newComponent(GameObject& object, const TypeInfo& type) {
   c->gameObject_ = &object;
   c->world_ = this;
   c->type_ = &type;
-  static std::uint64_t serial = 0;
+  if (componentSerial_ == std::numeric_limits<std::uint32_t>::max()) renumberComponents();
   c->instanceSlot_ = static_cast<std::uint32_t>(ts.instances.size());
   detail::reserveOneMore(ts.instances);
-  ts.instances.push_back({c, ++serial});
+  detail::reserveOneMore(ts.serials);
+  ts.instances.push_back(c);
+  ts.serials.push_back(++componentSerial_);
   ++componentCount_;
   return c;
 }
@@ -204,7 +207,7 @@ void World::freeComponent(Component* c) {
   if (c->type().hooks & kHookVisibility) ++hierarchyVersion_;
   if (c->type().isBehaviour) scheduler_.forget(static_cast<Behaviour&>(*c));
   if (c->instanceSlot_ != kNoSlot) {
-    ts.instances[c->instanceSlot_].component = nullptr;
+    ts.instances[c->instanceSlot_] = nullptr;
     ++ts.instanceHoles;
   }
   c->~Component();
@@ -496,12 +499,14 @@ void World::compact() {
     }
     if (ts->instanceHoles > 64 && ts->instanceHoles * 2 > ts->instances.size()) {
       std::size_t keep = 0;
-      for (auto& in : ts->instances)
-        if (in.component) {
-          in.component->instanceSlot_ = static_cast<std::uint32_t>(keep);
-          ts->instances[keep++] = in;
+      for (std::size_t i = 0; i < ts->instances.size(); ++i)
+        if (Component* c = ts->instances[i]) {
+          c->instanceSlot_ = static_cast<std::uint32_t>(keep);
+          ts->serials[keep] = ts->serials[i];
+          ts->instances[keep++] = c;
         }
       ts->instances.resize(keep);
+      ts->serials.resize(keep);
       ts->instanceHoles = 0;
     }
   }
@@ -570,12 +575,13 @@ Component* World::findObjectOfType(const TypeInfo& type, bool includeInactive) c
   std::uint64_t bestSerial = ~0ull;
   for (TypeState* ts : typeOrder_) {
     if (!ts->type->isA(type)) continue;
-    for (auto& in : ts->instances) {
-      if (!in.component || in.serial >= bestSerial) continue;
-      GameObject& o = in.component->gameObject();
+    for (std::size_t i = 0; i < ts->instances.size(); ++i) {
+      Component* c = ts->instances[i];
+      if (!c || ts->serials[i] >= bestSerial) continue;
+      GameObject& o = c->gameObject();
       if (!o.joined_ || (!includeInactive && !o.activeInHierarchy_)) continue;
-      best = in.component;
-      bestSerial = in.serial;
+      best = c;
+      bestSerial = ts->serials[i];
       break;
     }
   }
@@ -583,21 +589,36 @@ Component* World::findObjectOfType(const TypeInfo& type, bool includeInactive) c
 }
 
 std::vector<Component*> World::findObjectsOfType(const TypeInfo& type, bool includeInactive) const {
-  std::vector<TypeState::Instance> hits;
+  std::vector<std::pair<std::uint32_t, Component*>> hits;
   for (TypeState* ts : typeOrder_) {
     if (!ts->type->isA(type)) continue;
-    for (auto& in : ts->instances) {
-      if (!in.component) continue;
-      GameObject& o = in.component->gameObject();
-      if (o.joined_ && (includeInactive || o.activeInHierarchy_)) hits.push_back(in);
+    for (std::size_t i = 0; i < ts->instances.size(); ++i) {
+      Component* c = ts->instances[i];
+      if (!c) continue;
+      GameObject& o = c->gameObject();
+      if (o.joined_ && (includeInactive || o.activeInHierarchy_)) hits.emplace_back(ts->serials[i], c);
     }
   }
-  std::sort(hits.begin(), hits.end(), [](auto& a, auto& b) { return a.serial < b.serial; });
+  std::sort(hits.begin(), hits.end(), [](auto& a, auto& b) { return a.first < b.first; });
   std::vector<Component*> out;
   out.reserve(hits.size());
-  for (auto& h : hits) out.push_back(h.component);
+  for (auto& h : hits) out.push_back(h.second);
   return out;
 }
+
+void World::renumberComponents() {
+  // The count ran out: the live components are numbered again from 1 in the order they
+  // were made, which is all their numbers are for.
+  std::vector<std::pair<std::uint32_t, std::uint32_t*>> live;
+  for (TypeState* ts : typeOrder_)
+    for (std::size_t i = 0; i < ts->instances.size(); ++i)
+      if (ts->instances[i]) live.emplace_back(ts->serials[i], &ts->serials[i]);
+  std::sort(live.begin(), live.end());
+  componentSerial_ = 0;
+  for (auto& [serial, at] : live) *at = ++componentSerial_;
+}
+
+void detail::setNextComponentSerial(World& world, std::uint32_t next) { world.componentSerial_ = next - 1; }
 
 std::vector<GameObject*> World::roots() const {
   std::vector<GameObject*> out;

@@ -44,6 +44,13 @@
 namespace sv {
 
 class Content;
+class World;
+
+namespace detail {
+// For tests of the count behind creation order running out: the next component made in
+// this world is counted `next` (at least 1).
+void setNextComponentSerial(World& world, std::uint32_t next);
+}  // namespace detail
 
 // A message name with its handlers looked up once, for a caller that sends the same name
 // often: a send of it is the send of the name, less the look-up. Types registered after it
@@ -183,6 +190,7 @@ class World {
   friend class GameObject;
   friend class Transform;
   friend class Behaviour;
+  friend void detail::setNextComponentSerial(World& world, std::uint32_t next);
 
   struct TypeState;
   struct Pool;
@@ -212,6 +220,7 @@ class World {
   std::size_t rootIndex(const Transform& t) const;
   void tagChanged(GameObject& object, Name oldTag);
   Component* newComponent(GameObject& object, const TypeInfo& type);
+  void renumberComponents();
   template <class F>
   void forEachService(F&& f);
 
@@ -235,6 +244,7 @@ class World {
   bool quitRequested_ = false;
   bool droppedFixedTime_ = false;  // said once in the log
   std::size_t objectCount_ = 0, componentCount_ = 0;
+  std::uint32_t componentSerial_ = 0;  // components made, which orders the finds by type
   std::uint64_t hierarchyVersion_ = 0;
 
   std::vector<std::unique_ptr<System>> services_;

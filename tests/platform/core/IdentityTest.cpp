@@ -207,6 +207,33 @@ TEST(Tags, ANewTagBeyondTheLastNumberIsRefusedAndSaid) {
       ::testing::ExitedWithCode(0), "");
 }
 
+// The count behind creation order runs out after four billion components made in one
+// world: the finds by type must still give the live ones in the order they were made, across
+// their types, before and after it did.
+TEST(CreationOrder, FindsByTypeKeepTheOrderMadeWhenTheCountRunsOut) {
+  World world;
+  std::vector<Behaviour*> made;
+  auto make = [&](int i) {
+    GameObject* o = world.createObject("o");
+    made.push_back(i % 2 ? static_cast<Behaviour*>(o->addComponent<Quiet>()) : o->addComponent<Probe>());
+  };
+  for (int i = 0; i < 4; ++i) make(i);
+  detail::setNextComponentSerial(world, std::numeric_limits<std::uint32_t>::max() - 2);
+  for (int i = 4; i < 10; ++i) make(i);
+  world.destroyImmediate(&made[0]->gameObject());
+  made.erase(made.begin());
+  EXPECT_EQ(world.findObjectsOfType<Behaviour>(true), made);
+  EXPECT_EQ(world.findObjectOfType<Behaviour>(), made[0]);  // the first Quiet, made second
+  made[0]->gameObject().setActive(false);
+  EXPECT_EQ(world.findObjectOfType<Behaviour>(), made[1]);
+  for (int i = 10; i < 14; ++i) make(i);
+  EXPECT_EQ(world.findObjectsOfType<Behaviour>(true), made);
+  std::vector<Quiet*> quiet;
+  for (Behaviour* b : made)
+    if (auto* q = dynamic_cast<Quiet*>(b)) quiet.push_back(q);
+  EXPECT_EQ(world.findObjectsOfType<Quiet>(true), quiet);
+}
+
 // A random run of re-parentings, moves among siblings and destructions over one parent's
 // children, against a plain list doing the same: the children, their count, each one's
 // index and the one at each index agree after every step, through growth, emptying and
