@@ -11,8 +11,16 @@
 namespace sv {
 
 Scheduler::~Scheduler() {
-  for (auto& t : tasks_)
-    for (auto h : t.stack) h.destroy();
+  for (auto& t : tasks_) destroyRoutines(t);
+}
+
+void Scheduler::destroyRoutines(Task& t) {
+  if (t.below) {
+    for (auto h : *t.below) h.destroy();
+    t.below.reset();
+  }
+  if (t.top) t.top.destroy();
+  t.top = {};
 }
 
 std::uint32_t Scheduler::allocate(Behaviour& owner, Name name, bool isInvoke) {
@@ -117,9 +125,8 @@ void Scheduler::release(std::uint32_t slot) {
     t.stopRequested = true;
     return;
   }
-  for (auto h : t.stack) h.destroy();
-  t.stack.clear();
-  t.until = nullptr;
+  destroyRoutines(t);
+  t.until.reset();
   if (t.linked) detach(*t.owner, slot);
   t.owner = nullptr;
   t.alive = false;
@@ -132,7 +139,7 @@ void Scheduler::release(std::uint32_t slot) {
 TaskId Scheduler::start(Behaviour& owner, Name name, Routine routine) {
   if (!routine.valid()) return 0;
   std::uint32_t slot = allocate(owner, name, false);
-  tasks_[slot].stack.push_back(routine.release());
+  tasks_[slot].top = routine.release();
   std::uint32_t gen = tasks_[slot].generation;
   resume(slot);
   // A routine that ended in this first run has released its slot: the id already reads as
@@ -195,7 +202,10 @@ void Scheduler::schedule(std::uint32_t slot, WaitRequest::Kind kind, WaitRequest
     case WaitRequest::Kind::Seconds: pushTimer(true, scaledNow_ + std::max(0.0, w.seconds), slot); break;
     case WaitRequest::Kind::RealSeconds: pushTimer(false, unscaledNow_ + std::max(0.0, w.seconds), slot); break;
     case WaitRequest::Kind::Until:
-      t.until = std::move(w.until);
+      if (t.until)
+        *t.until = std::move(w.until);
+      else
+        t.until = std::make_unique<std::function<bool()>>(std::move(w.until));
       (inPass_ ? addedUntil_ : untilWaiters_).push_back({seq_++, slot, t.generation});
       break;
     case WaitRequest::Kind::None:
@@ -209,7 +219,7 @@ void Scheduler::schedule(std::uint32_t slot, WaitRequest::Kind kind, WaitRequest
 void Scheduler::resume(std::uint32_t slot) {
   for (;;) {
     Task& t = tasks_[slot];
-    Routine::Handle h = t.stack.back();
+    Routine::Handle h = t.top;
     t.running = true;
     h.resume();
     Task& after = tasks_[slot];  // tasks_ may have grown while the routine ran
@@ -230,8 +240,12 @@ void Scheduler::resume(std::uint32_t slot) {
         }
       }
       h.destroy();
-      after.stack.pop_back();
-      if (after.stack.empty()) {
+      after.top = {};
+      if (after.below && !after.below->empty()) {
+        after.top = after.below->back();
+        after.below->pop_back();
+      }
+      if (!after.top) {
         release(slot);
         return;
       }
@@ -243,7 +257,9 @@ void Scheduler::resume(std::uint32_t slot) {
     WaitRequest::Kind kind = w.kind;
     w.kind = WaitRequest::Kind::None;
     if (kind == WaitRequest::Kind::Child) {
-      after.stack.push_back(Routine::Handle::from_address(w.child));
+      if (!after.below) after.below = std::make_unique<std::vector<Routine::Handle>>();
+      after.below->push_back(after.top);
+      after.top = Routine::Handle::from_address(w.child);
       continue;  // an awaited routine runs at once up to its own first wait
     }
     schedule(slot, kind, w);
@@ -254,7 +270,7 @@ void Scheduler::resume(std::uint32_t slot) {
 void Scheduler::fire(std::uint32_t slot) {
   Task& t = tasks_[slot];
   if (!t.isInvoke) {
-    t.until = nullptr;
+    if (t.until) *t.until = nullptr;
     resume(slot);
     return;
   }
@@ -308,7 +324,7 @@ void Scheduler::run(double scaledNow, double unscaledNow) {
     Waiter w = untilWaiters_[i];
     Task& t = tasks_[w.slot];
     if (!t.alive || t.generation != w.generation) continue;
-    if (t.until && !t.until()) {
+    if (t.until && *t.until && !(*t.until)()) {
       untilWaiters_[keep++] = w;
       continue;
     }

@@ -5,6 +5,7 @@
 // touches only what is due and runs it in a repeatable order.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/core/Component.hpp"
@@ -50,8 +51,12 @@ class Scheduler {
     bool isInvoke = false;
     bool linked = false;  // in its owner's list
     double repeat = -1.0;
-    std::vector<Routine::Handle> stack;  // innermost awaited routine last
-    std::function<bool()> until;
+    // The routine being run (the innermost awaited one); the routines awaiting it, outermost
+    // first, only while one awaits another, which few routines do.
+    Routine::Handle top;
+    std::unique_ptr<std::vector<Routine::Handle>> below;
+    // The condition a routine waits on, kept while the routine lives once it waited on one.
+    std::unique_ptr<std::function<bool()>> until;
     std::uint32_t nextFree = 0;
     // The owner's tasks form a ring through these, from Behaviour::firstTask_, in the order
     // a list that appends and removes by moving its last entry into the gap would hold them.
@@ -71,6 +76,8 @@ class Scheduler {
   };
 
   std::uint32_t allocate(Behaviour& owner, Name name, bool isInvoke);
+  // Ends the task's routines, outermost first.
+  static void destroyRoutines(Task& t);
   void release(std::uint32_t slot);
   void link(Behaviour& owner, std::uint32_t slot);
   void unlink(Behaviour& owner, std::uint32_t slot);
@@ -83,7 +90,7 @@ class Scheduler {
   void fire(std::uint32_t slot);
   static TaskId makeId(std::uint32_t slot, std::uint32_t gen) { return (std::uint64_t(gen) << 32) | slot; }
 
-  std::vector<Task> tasks_{Task{}};  // slot 0 unused
+  std::vector<Task> tasks_ = std::vector<Task>(1);  // slot 0 unused
   std::uint32_t freeHead_ = 0;
   std::size_t live_ = 0;
   std::vector<Timer> scaledHeap_, unscaledHeap_;

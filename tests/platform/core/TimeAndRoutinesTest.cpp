@@ -3,6 +3,10 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "platform/core/Log.hpp"
 #include "platform/core/World.hpp"
@@ -10,6 +14,38 @@
 
 namespace sv::test {
 namespace {
+
+// Routines that await routines, three deep, each holding a share of `held` in its frame.
+class Nest : public Behaviour {
+  SV_COMPONENT(Nest, Behaviour)
+ public:
+  std::vector<std::string> said;
+  std::shared_ptr<int> held = std::make_shared<int>(0);
+  bool stop = false;
+  Routine Inner(int depth, bool throws) {
+    const std::shared_ptr<int> share = held;
+    said.push_back("in " + std::to_string(depth));
+    if (depth > 0) {
+      co_await Inner(depth - 1, throws);
+    } else {
+      co_await wait::nextFrame();
+      co_await wait::until([this] { return stop; });
+      said.push_back("bottom");
+      if (throws) throw std::runtime_error("bottom gave way");
+    }
+    said.push_back("out " + std::to_string(depth));
+  }
+  Routine Outer(bool throws) {
+    said.push_back("outer");
+    co_await Inner(2, throws);
+    said.push_back("outer after");
+    co_await wait::nextFrame();
+    co_await Inner(0, false);  // a second awaited routine in the same task
+    said.push_back("outer done");
+  }
+  static void describe(Describe<Nest>&) {}
+};
+SV_REGISTER_COMPONENT(Nest)
 
 class TimeAndRoutines : public ::testing::Test {
  protected:
@@ -159,6 +195,48 @@ TEST_F(TimeAndRoutines, AStoppedRoutineReleasesWhatItsParametersHoldOnce) {
   frames(1);
   EXPECT_EQ(world.scheduler().taskCount(), 0u);
   EXPECT_EQ(held.use_count(), 1) << "a routine stopped while it waited";
+}
+
+// An awaited routine runs at once inside the one that awaits it, and when it ends the one
+// awaiting it goes on at once, whatever the depth; one that throws is said in the log and
+// ends as if it returned. Every frame of the chain lets go of what it holds when the chain
+// ends or is stopped, however deep it was waiting.
+TEST_F(TimeAndRoutines, AwaitedRoutinesRunInsideTheirCallersAndLetGoWhenTheChainEnds) {
+  for (const bool throws : {false, true}) {
+    SCOPED_TRACE(throws ? "the bottom throws" : "the bottom returns");
+    Nest* n = world.createObject("nest")->addComponent<Nest>();
+    LogCapture log;
+    n->startCoroutine(n->Outer(throws));
+    EXPECT_EQ(n->said, (std::vector<std::string>{"outer", "in 2", "in 1", "in 0"}));
+    EXPECT_EQ(n->held.use_count(), 4) << "the behaviour and three frames";
+    frames(3);
+    EXPECT_EQ(n->said.size(), 4u) << "waiting on its condition";
+    n->stop = true;
+    frames(1);
+    const std::vector<std::string> after =
+        throws ? std::vector<std::string>{"bottom", "out 1", "out 2", "outer after"}
+               : std::vector<std::string>{"bottom", "out 0", "out 1", "out 2", "outer after"};
+    EXPECT_EQ(std::vector<std::string>(n->said.begin() + 4, n->said.end()), after);
+    EXPECT_EQ(log.count("routine '' threw: bottom gave way"), throws ? 1u : 0u);
+    EXPECT_EQ(n->held.use_count(), 1);
+    frames(3);
+    EXPECT_EQ(n->said.back(), "outer done");
+    EXPECT_EQ(world.scheduler().taskCount(), 0u);
+    EXPECT_EQ(n->held.use_count(), 1);
+
+    // Stopped while three deep.
+    n->said.clear();
+    n->stop = false;
+    n->startCoroutine(n->Outer(throws));
+    frames(2);
+    EXPECT_EQ(n->held.use_count(), 4);
+    n->stopAllCoroutines();
+    EXPECT_EQ(n->held.use_count(), 1);
+    EXPECT_EQ(world.scheduler().taskCount(), 0u);
+    n->stop = true;
+    frames(3);
+    EXPECT_EQ(n->said, (std::vector<std::string>{"outer", "in 2", "in 1", "in 0"}));
+  }
 }
 
 // Routines and delayed calls of several behaviours, started and stopped in a long mixed
