@@ -20,7 +20,7 @@ class Component;
 
 class alignas(32) ComponentList {
  public:
-  // Nine objects in ten of a herd have at most three, the transform included.
+  // Seven objects in eight of a herd have at most three, the transform included.
   static constexpr std::uint32_t kInline = 3;
   // The key of an awake component whose type index does not fit a key: looked up by type.
   static constexpr std::uint16_t kKeyByType = 0xffff;
