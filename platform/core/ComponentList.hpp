@@ -30,7 +30,7 @@ class alignas(32) ComponentList {
   ComponentList& operator=(const ComponentList&) = delete;
   ~ComponentList() { release(); }
 
-  std::size_t size() const { return onHeap() ? heap_->size : inlineSize_; }
+  std::size_t size() const { return onHeap() ? heap_->size : words_[kInline]; }
   bool empty() const { return size() == 0; }
   Component* operator[](std::size_t i) const { return data()[i]; }
   Component* back() const { return data()[size() - 1]; }
@@ -41,12 +41,15 @@ class alignas(32) ComponentList {
   // While the list holds its entries itself, they sit at fixed places: a message reads them
   // with no pointer to follow first. Once the list is on the heap, every key held here reads
   // 0 (not awake), which is the message's cue to take the slow road: it needs no test of
-  // its own for where the list is. inlineSize() is how far such a walk goes: the entries
-  // held here, or all kInline places of a list on the heap (whose keys here read 0).
-  bool onHeap() const { return onHeap_ != 0; }
-  std::size_t inlineSize() const { return inlineSize_; }
+  // its own for where the list is. inlineSize() is how far such a walk may go: the entries
+  // held here, or, on the heap, past all of them, where the place after the last key holds
+  // kOnHeap, which reads as a key no row covers: a handler that moved the list while the
+  // walk was at the last entry held here sends it to the slow road too.
+  bool onHeap() const { return words_[kInline] == kOnHeap; }
+  std::size_t inlineSize() const { return words_[kInline]; }
   Component* inlineAt(std::size_t i) const { return inline_[i]; }
-  std::uint16_t inlineKey(std::size_t i) const { return inlineKeys_[i]; }
+  // i up to kInline (the count, or kOnHeap).
+  std::uint16_t inlineKey(std::size_t i) const { return words_[i]; }
 
   static std::uint16_t keyOf(std::uint32_t typeIndex) {
     return typeIndex + 1 < kKeyByType ? static_cast<std::uint16_t>(typeIndex + 1) : kKeyByType;
@@ -87,12 +90,12 @@ class alignas(32) ComponentList {
     if (onHeap())
       heap_->size = static_cast<std::uint32_t>(n);
     else
-      inlineSize_ = static_cast<std::uint8_t>(n);
+      words_[kInline] = static_cast<std::uint16_t>(n);
   }
   Component** data() { return onHeap() ? heapData(heap_) : inline_; }
   Component* const* data() const { return onHeap() ? heapData(heap_) : inline_; }
-  std::uint16_t* keys() { return onHeap() ? heapKeys(heap_) : inlineKeys_; }
-  const std::uint16_t* keys() const { return onHeap() ? heapKeys(heap_) : inlineKeys_; }
+  std::uint16_t* keys() { return onHeap() ? heapKeys(heap_) : words_; }
+  const std::uint16_t* keys() const { return onHeap() ? heapKeys(heap_) : words_; }
 
   void grow() {
     const std::size_t n = size();
@@ -105,19 +108,18 @@ class alignas(32) ComponentList {
     std::copy(keys(), keys() + n, heapKeys(h));
     release();
     heap_ = h;
-    onHeap_ = 1;
-    inlineSize_ = kInline;
-    std::fill(inlineKeys_, inlineKeys_ + kInline, std::uint16_t(0));
+    std::fill(words_, words_ + kInline, std::uint16_t(0));
+    words_[kInline] = kOnHeap;
   }
   void release() {
     if (onHeap()) ::operator delete(heap_);
   }
 
-  // Half a cache line: the keys, the count and the three entries held here; on the heap,
-  // the block's pointer where the first entry was (its keys here read 0).
-  std::uint16_t inlineKeys_[kInline] = {};
-  std::uint8_t inlineSize_ = 0;  // the entries held here; kInline once on the heap
-  std::uint8_t onHeap_ = 0;
+  // Half a cache line: the keys and the count, then the three entries held here; on the
+  // heap, the block's pointer where the first entry was (its keys here read 0).
+  static constexpr std::uint16_t kOnHeap = 0xffff;
+  static_assert(kOnHeap == kKeyByType, "a message row covers no key as large");
+  std::uint16_t words_[kInline + 1] = {};  // the keys held here, then their count (or kOnHeap)
   union {
     Component* inline_[kInline] = {};
     Heap* heap_;

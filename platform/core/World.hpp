@@ -272,8 +272,7 @@ inline bool World::deliver(GameObject& target, const detail::MessageRow& row, Na
   const ComponentList& cs = target.list();
   bool any = false;
   std::size_t n = cs.inlineSize();
-  std::size_t i = row.first;
-  for (; i < n; ++i) {
+  for (std::size_t i = row.first; i < n; ++i) {
     const std::uint32_t key = cs.inlineKey(i);
     if (key - 1u >= row.types) [[unlikely]]
       return deliverFrom(target, i, name, arg, any);
@@ -283,9 +282,6 @@ inline bool World::deliver(GameObject& target, const detail::MessageRow& row, Na
     h.send(*cs.inlineAt(i), *h.entry, arg);
     n = cs.inlineSize();
   }
-  // The last handler held here moved the list to the heap: the rest are read there.
-  if (cs.onHeap()) [[unlikely]]
-    return deliverFrom(target, i, name, arg, any);
   return any;
 }
 
