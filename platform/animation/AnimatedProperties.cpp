@@ -35,6 +35,12 @@ void put(Table& t, const TypeInfo& type, std::string_view property, AnimatedProp
   t[type.index][std::string(property)] = p;
 }
 
+// A channel that the group does not have is not registered.
+void putChannel(Table& t, const TypeInfo& type, std::string_view property, const PropertyGroup& group, int channel) {
+  if (channel < 0 || channel >= group.channels || group.channels > PropertyGroup::kMaxChannels) return;
+  put(t, type, property, AnimatedProperty{nullptr, &group, channel});
+}
+
 AnimatedProperty look(Table& t, const TypeInfo& type, std::string_view property) {
   for (const TypeInfo* ty = &type; ty; ty = ty->base) {
     if (ty->index >= t.size()) continue;
@@ -184,8 +190,7 @@ void AnimatedProperties::add(const TypeInfo& type, std::string_view property, Pr
 
 void AnimatedProperties::addChannel(const TypeInfo& type, std::string_view property, const PropertyGroup& group,
                                     int channel) {
-  if (channel < 0 || channel >= group.channels || group.channels > PropertyGroup::kMaxChannels) return;
-  put(table(), type, property, AnimatedProperty{nullptr, &group, channel});
+  putChannel(table(), type, property, group, channel);
 }
 
 AnimatedProperty AnimatedProperties::resolve(const TypeInfo& type, std::string_view property) {
@@ -207,8 +212,7 @@ AnimatedProperties::PartFinder AnimatedProperties::partsOf(const TypeInfo& type)
 
 void AnimatedProperties::addPartChannel(const TypeInfo& type, std::string_view property, const PropertyGroup& group,
                                         int channel) {
-  if (channel < 0 || channel >= group.channels || group.channels > PropertyGroup::kMaxChannels) return;
-  put(partTable(), type, property, AnimatedProperty{nullptr, &group, channel});
+  putChannel(partTable(), type, property, group, channel);
 }
 
 AnimatedProperty AnimatedProperties::resolvePart(const TypeInfo& type, std::string_view property) {

@@ -63,4 +63,11 @@ inline Bounds transformBounds(const Bounds& b, Vec3 position, Quat rotation, Vec
   return {c, out};
 }
 
+// The box around `b` carried through an affine placement (turn and scale `m`, then shift
+// `t`): its centre moves, and its extents are the absolute matrix times them.
+inline Bounds transformBounds(const Bounds& b, const glm::mat3& m, Vec3 t) {
+  const glm::mat3 abs(glm::abs(m[0]), glm::abs(m[1]), glm::abs(m[2]));
+  return {m * b.center + t, abs * b.extents};
+}
+
 }  // namespace sv

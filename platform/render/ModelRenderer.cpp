@@ -1,7 +1,7 @@
 #include "platform/render/ModelRenderer.hpp"
 
 #include <cmath>
-#include <unordered_set>
+#include <unordered_map>
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat3x3.hpp>
@@ -9,6 +9,7 @@
 
 #include "platform/core/Register.hpp"
 #include "platform/core/SharedList.hpp"
+#include "platform/render/Bounds.hpp"
 
 namespace sv {
 
@@ -33,16 +34,8 @@ Affine affineOf(const PartPose& p) {
   return a;
 }
 
-Affine operator*(const Affine& parent, const Affine& local) { return {parent.m * local.m, parent.m * local.t + parent.t}; }
-
-// The box around `b` carried through the placement: its centre moves, and its extents are
-// the absolute matrix times them.
-Bounds through(const Affine& a, const Bounds& b) {
-  const glm::mat3 abs(glm::abs(a.m[0]), glm::abs(a.m[1]), glm::abs(a.m[2]));
-  Bounds out;
-  out.center = a.m * b.center + a.t;
-  out.extents = abs * b.extents;
-  return out;
+Affine operator*(const Affine& parent, const Affine& local) {
+  return {parent.m * local.m, parent.m * local.t + parent.t};
 }
 
 // Each part's placement in the model's space, parents first.
@@ -56,8 +49,8 @@ void placements(const ModelRenderer& r, std::vector<Affine>& out) {
   }
 }
 
-bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-bool finite(Quat q) {
+// Vec3's is the math library's.
+bool isFinite(Quat q) {
   return std::isfinite(q.x()) && std::isfinite(q.y()) && std::isfinite(q.z()) && std::isfinite(q.w());
 }
 
@@ -123,7 +116,7 @@ bool FieldTraits<PartPose>::write(PartPose& p, const Json& in, FieldContext& ctx
     if (!ok) return why = "\"" + key + "\": " + why, false;
   }
   // A placement that is not a number would reach every matrix drawn from it.
-  if (!finite(out.position) || !finite(out.rotation) || !finite(out.scale)) return why = "numbers only", false;
+  if (!isFinite(out.position) || !isFinite(out.rotation) || !isFinite(out.scale)) return why = "numbers only", false;
   p = out;
   return true;
 }
@@ -217,17 +210,17 @@ PartPose& ModelRenderer::writable(std::size_t part) {
 }
 
 void ModelRenderer::setLocalPosition(std::size_t part, Vec3 p) {
-  if (part >= parts_.size() || !finite(p)) return;
+  if (part >= parts_.size() || !isFinite(p)) return;
   writable(part).position = p;
 }
 
 void ModelRenderer::setLocalRotation(std::size_t part, Quat r) {
-  if (part >= parts_.size() || !finite(r)) return;
+  if (part >= parts_.size() || !isFinite(r)) return;
   writable(part).rotation = r;
 }
 
 void ModelRenderer::setLocalScale(std::size_t part, Vec3 s) {
-  if (part >= parts_.size() || !finite(s)) return;
+  if (part >= parts_.size() || !isFinite(s)) return;
   writable(part).scale = s;
 }
 
@@ -266,7 +259,7 @@ bool ModelRenderer::localBounds(Bounds& out) const {
     for (std::size_t i = 0; i < parts_.size(); ++i) {
       const Mesh* m = parts_[i].mesh.get();
       if (!m || m->empty()) continue;
-      const Bounds b = through(placed[i], m->bounds());
+      const Bounds b = transformBounds(m->bounds(), placed[i].m, placed[i].t);
       if (!boundsAny_) {
         lo = b.min(), hi = b.max();
         boundsAny_ = true;
