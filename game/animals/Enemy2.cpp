@@ -283,7 +283,7 @@ void Enemy2::update() {
     me.setRotation(turned);
 }
 
-bool Enemy2::farFromEveryView(Vec3 at) {
+bool Enemy2::farFromEveryView(const Vec3& at) {
   const Transform* p = playerTransform.get();
   if (!p) return false;
   const float far2 = farDistance * farDistance;
@@ -297,7 +297,7 @@ bool Enemy2::farFromEveryView(Vec3 at) {
   return true;
 }
 
-const TerrainCollider* Enemy2::carryFar(Rigidbody& body, Vec3 at, float dt) {
+const TerrainCollider* Enemy2::carryFar(Rigidbody& body, const Vec3& at, float dt) {
   // Asked again every frame: a body that something woke (an awake body came close) is
   // simulated in that step, meets what woke it with its own mass, and is carried on. A hit
   // is simulated for a while, for its push.

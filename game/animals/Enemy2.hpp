@@ -157,8 +157,8 @@ class Enemy2 : public Behaviour {
   void refreshLive();
   // Whether an animal at `at` is to be carried asleep (see farDistance), asking the body for
   // it or back out of it: the ground to carry it on (restHeight_ over it), else nullptr.
-  const TerrainCollider* carryFar(Rigidbody& body, Vec3 at, float dt);
-  bool farFromEveryView(Vec3 at);
+  const TerrainCollider* carryFar(Rigidbody& body, const Vec3& at, float dt);
+  bool farFromEveryView(const Vec3& at);
 
   // Bounds of random targets: the same for every animal and level (max exclusive).
   static constexpr int minWorldX = 0, minWorldZ = 0;

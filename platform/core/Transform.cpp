@@ -111,17 +111,17 @@ void Transform::validate() const {
   checked_ = detail::placementEpoch;
 }
 
-void Transform::setLocalPosition(Vec3 p) {
+void Transform::setLocalPosition(const Vec3& p) {
   localPosition_ = p;
   touch();
 }
 
-void Transform::setLocalRotation(Quat r) {
+void Transform::setLocalRotation(const Quat& r) {
   localRotation_ = r.normalized();
   touch();
 }
 
-void Transform::setLocalRotationNormalized(Quat unit) {
+void Transform::setLocalRotationNormalized(const Quat& unit) {
   [[maybe_unused]] const float len2 =
       unit.w() * unit.w() + unit.x() * unit.x() + unit.y() * unit.y() + unit.z() * unit.z();
   assert(std::fabs(len2 - 1.f) < 1e-4f);
@@ -134,7 +134,7 @@ void Transform::setLocalScale(Vec3 s) {
   touch();
 }
 
-void Transform::placeLocalPosition(Vec3 p) {
+void Transform::placeLocalPosition(const Vec3& p) {
   if (parent_) {
     const Cached& pc = parent_->cache();
     Vec3 inv = pc.rotation.inverse() * (p - pc.position);
@@ -145,21 +145,21 @@ void Transform::placeLocalPosition(Vec3 p) {
   }
 }
 
-void Transform::placeLocalRotation(Quat r) {
+void Transform::placeLocalRotation(const Quat& r) {
   localRotation_ = parent_ ? (parent_->rotation().inverse() * r).normalized() : r.normalized();
 }
 
-void Transform::setPosition(Vec3 p) {
+void Transform::setPosition(const Vec3& p) {
   placeLocalPosition(p);
   touch();
 }
 
-void Transform::setRotation(Quat r) {
+void Transform::setRotation(const Quat& r) {
   placeLocalRotation(r);
   touch();
 }
 
-void Transform::setPositionAndRotation(Vec3 p, Quat r) {
+void Transform::setPositionAndRotation(const Vec3& p, const Quat& r) {
   // Both from the parent's placement as it is now, then one change.
   placeLocalPosition(p);
   placeLocalRotation(r);

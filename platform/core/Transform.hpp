@@ -69,20 +69,20 @@ class Transform final : public Component {
   ~Transform() override { detail::giveTreeCell(treeCell_); }
 
   Vec3 position() const { return cache().position; }
-  void setPosition(Vec3 p);
+  void setPosition(const Vec3& p);
   Quat rotation() const { return cache().rotation; }
-  void setRotation(Quat r);
-  void setPositionAndRotation(Vec3 p, Quat r);
+  void setRotation(const Quat& r);
+  void setPositionAndRotation(const Vec3& p, const Quat& r);
   // World scale, ignoring the skew that rotated, non-uniformly scaled parents give.
   Vec3 lossyScale() const { return cache().scale; }
 
   Vec3 localPosition() const { return localPosition_; }
-  void setLocalPosition(Vec3 p);
+  void setLocalPosition(const Vec3& p);
   Quat localRotation() const { return localRotation_; }
-  void setLocalRotation(Quat r);
+  void setLocalRotation(const Quat& r);
   // For a writer that normalised the rotation itself: `unit` must be some q.normalized(),
   // which is what setLocalRotation(q) would keep, so the second square root is saved.
-  void setLocalRotationNormalized(Quat unit);
+  void setLocalRotationNormalized(const Quat& unit);
   Vec3 localScale() const { return localScale_; }
   void setLocalScale(Vec3 s);
 
@@ -173,8 +173,8 @@ class Transform final : public Component {
   // cached_ was derived (or the parent did: re-parenting). Kept there rather than in a flag
   // of its own, so that an object stays three cache lines.
   static constexpr std::uint64_t kLocalDirty = std::uint64_t{1} << 63;
-  void placeLocalPosition(Vec3 p);
-  void placeLocalRotation(Quat r);
+  void placeLocalPosition(const Vec3& p);
+  void placeLocalRotation(const Quat& r);
 
   Vec3 localPosition_{0.f};
   Quat localRotation_;
