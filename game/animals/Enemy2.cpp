@@ -152,6 +152,7 @@ Routine Enemy2::Begin() {
   if (HuntContext* gc = HuntContext::current()) {
     player = gc->playerOnFoot();
     if (GameObject* p = player.get()) playerTransform = &p->transform();
+    liveChecked_ = ~std::uint64_t{0};  // the steps look the player up again
   }
   // Integer products as the designer's ranges are whole units; in 64 bits, so that a huge
   // range cannot overflow.
@@ -166,6 +167,7 @@ Rigidbody* Enemy2::rigidbody() const { return rb.get(); }
 void Enemy2::refreshLive() {
   liveAnim_ = animation();
   liveBody_ = rigidbody();
+  livePlayer_ = player.get() ? playerTransform.get() : nullptr;
   liveChecked_ = detail::objectFrees;
 }
 
@@ -284,7 +286,7 @@ void Enemy2::update() {
 }
 
 bool Enemy2::farFromEveryView(const Vec3& at) {
-  const Transform* p = playerTransform.get();
+  const Transform* p = livePlayer_;
   if (!p) return false;
   const float far2 = farDistance * farDistance;
   if (sqrLength(at - p->position()) < far2) return false;
@@ -330,8 +332,9 @@ const TerrainCollider* Enemy2::carryFar(Rigidbody& body, const Vec3& at, float d
 
 void Enemy2::fixedUpdate() {
   if (hp <= 0) return;
-  const Transform* target = playerTransform.get();
-  if (!player.get() || !target) return;
+  if (liveChecked_ != detail::objectFrees) refreshLive();
+  const Transform* target = livePlayer_;
+  if (!target) return;
   timeToCalcDistance -= world().time().deltaTime;
   if (timeToCalcDistance > 0.f) return;
   timeToCalcDistance = 0.1f;

@@ -36,24 +36,16 @@ class Enemy2 : public Behaviour {
   SV_COMPONENT(Enemy2, Behaviour)
 
  public:
-  // Designer fields. Those the per-frame step reads come first and the state it keeps
-  // follows them, so that one animal's think touches few cache lines; the names and lists,
-  // read only when the animal chooses or reacts, come after.
-  Animal animal = Animal::rabbit;
-  // The model part whose animation every cross-fade and the is-playing query go to.
-  Ref<Transform> Myself;
+  // Designer fields. Those the per-frame steps read come first and the state they keep
+  // follows them, so that one animal's think touches few cache lines; the fields read only
+  // when the animal chooses or reacts, and the names and lists, come after.
   float walkSpeed = 3.f;  // units per second while the walk clip is current
   float runSpeed = 5.f;   // units per second while the run clip is current
   // Where the animal heads: a random map point, or the player's position.
   Vec3 targetPosition{0.f};
   // Seconds left before the next random choice; 0 makes the first choice on the first frame.
   float timethink = 0.f;
-  float timethinkShootPanic = 10.f;
-  float timethinkClosePanic = 6.f;
   int hp = 100;  // above 0 exactly while alive
-  int maxRange = 20;     // units: the radius of the proximity check
-  int attackRange = 0;   // units: a lion strikes within it (inclusive) instead of charging
-  int moneyAward = 10000;
   // Metres. A walking animal at least this far from the player, and as far in every view
   // that shows it (a zoomed view brings it nearer by its zoom: the rifle's first scope step
   // sees about three times as far), is carried along the ground while the physics engine
@@ -69,31 +61,46 @@ class Enemy2 : public Behaviour {
 
   // The per-frame state.
   Role role_ = Role::Other;
-  bool panic = false;
   bool started = false;
-  bool getAnimal = false;
-  bool charging = false;
+  bool restKnown_ = false;
+  bool groundLooked_ = false;
   float timeToCalcDistance = 0.1f;
-  float sqrMaxRange = 0.f, sqrAttackRange = 0.f;
-  Ref<Rigidbody> rb;
-  mutable Ref<Animation> anim_;  // found on first use
-  Ref<GameObject> player;
-  Ref<Transform> playerTransform;
+  float sqrMaxRange = 0.f;
   // Far away (see farDistance): the height of the body's origin above the ground it rests
   // on, and the ground.
   float restHeight_ = 0.f;
   // Seconds left during which a hit animal is simulated wherever it is, so that the
   // bullet's push plays out.
   float hitHold_ = 0.f;
-  bool restKnown_ = false;
-  bool groundLooked_ = false;
-  Ref<TerrainCollider> ground_;
-  // What the step reaches every frame, kept here with the rest of its state (see refreshLive).
+  // What the steps reach every frame, kept here with the rest of their state (see
+  // refreshLive).
   Transform* me_ = nullptr;  // this object's transform, which lives as long as this does
   Animation* liveAnim_ = nullptr;
   Rigidbody* liveBody_ = nullptr;
-  std::uint64_t liveChecked_ = ~std::uint64_t{0};  // detail::objectFrees when the two were found
+  const Transform* livePlayer_ = nullptr;  // the player's placement while the player lives
+  std::uint64_t liveChecked_ = ~std::uint64_t{0};  // detail::objectFrees when those were found
   System* farViews_ = nullptr;                     // the world's views as the far test asks them, found once
+  Ref<TerrainCollider> ground_;
+
+ public:
+  Animal animal = Animal::rabbit;
+  // The model part whose animation every cross-fade and the is-playing query go to.
+  Ref<Transform> Myself;
+  float timethinkShootPanic = 10.f;
+  float timethinkClosePanic = 6.f;
+  int maxRange = 20;     // units: the radius of the proximity check
+  int attackRange = 0;   // units: a lion strikes within it (inclusive) instead of charging
+  int moneyAward = 10000;
+
+ private:
+  bool panic = false;
+  bool getAnimal = false;
+  bool charging = false;
+  float sqrAttackRange = 0.f;
+  Ref<Rigidbody> rb;
+  mutable Ref<Animation> anim_;  // found on first use
+  Ref<GameObject> player;
+  Ref<Transform> playerTransform;
 
  public:
   // Clips among which each think step picks one. An empty list keeps the current clip.
@@ -152,8 +159,8 @@ class Enemy2 : public Behaviour {
   Animation* animation() const;
   Animation* findAnimation() const;
   Rigidbody* rigidbody() const;
-  // The animation and body as of liveChecked_: the step reads them through these, looking
-  // them up again (two misses in the object table) only after an object was destroyed.
+  // The animation, body and player as of liveChecked_: the steps read them through these,
+  // looking them up again (misses in the object table) only after an object was destroyed.
   void refreshLive();
   // Whether an animal at `at` is to be carried asleep (see farDistance), asking the body for
   // it or back out of it: the ground to carry it on (restHeight_ over it), else nullptr.
