@@ -29,12 +29,6 @@ Quat Quat::lookRotation(Vec3 forward, Vec3 up) {
   return Quat(glm::normalize(glm::quat_cast(m)));
 }
 
-Quat Quat::normalized() const {
-  float len = glm::length(q_);
-  if (!(len > 1e-12f)) return {};
-  return Quat(q_ / len);
-}
-
 Quat Quat::lerp(Quat a, Quat b, float t) {
   t = clamp01(t);
   glm::quat bq = b.q_;

@@ -32,7 +32,13 @@ class Quat {
   // Euler angles (z, x, y order) in degrees, each in [0, 360).
   Vec3 eulerAngles() const;
   Quat inverse() const { return Quat(glm::inverse(q_)); }
-  Quat normalized() const;
+  // Inline: every placement write and derivation ends in one, and a call would pass the
+  // result back through memory.
+  Quat normalized() const {
+    const float len = glm::length(q_);
+    if (!(len > 1e-12f)) return {};
+    return Quat(q_ / len);
+  }
 
   Quat operator*(Quat o) const { return Quat(q_ * o.q_); }
   Vec3 operator*(Vec3 v) const { return q_ * v; }
