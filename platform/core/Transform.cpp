@@ -129,7 +129,7 @@ void Transform::setLocalRotationNormalized(const Quat& unit) {
   touch();
 }
 
-void Transform::setLocalScale(Vec3 s) {
+void Transform::setLocalScale(const Vec3& s) {
   localScale_ = s;
   touch();
 }

@@ -84,7 +84,7 @@ class Transform final : public Component {
   // which is what setLocalRotation(q) would keep, so the second square root is saved.
   void setLocalRotationNormalized(const Quat& unit);
   Vec3 localScale() const { return localScale_; }
-  void setLocalScale(Vec3 s);
+  void setLocalScale(const Vec3& s);
 
   // Degrees, z then x then y; each in [0, 360).
   Vec3 eulerAngles() const { return rotation().eulerAngles(); }

@@ -4,6 +4,8 @@
 #include "platform/math/Scalar.hpp"
 #include "platform/math/Vector.hpp"
 
+#include <cmath>
+
 #include <glm/gtc/quaternion.hpp>
 
 namespace sv {
@@ -53,5 +55,9 @@ class Quat {
  private:
   glm::quat q_{1.f, 0.f, 0.f, 0.f};
 };
+
+inline bool isFinite(const Quat& q) {
+  return std::isfinite(q.w()) && std::isfinite(q.x()) && std::isfinite(q.y()) && std::isfinite(q.z());
+}
 
 }  // namespace sv

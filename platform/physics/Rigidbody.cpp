@@ -241,7 +241,7 @@ void Rigidbody::movePosition(Vec3 p) {
 }
 
 void Rigidbody::moveRotation(Quat r) {
-  if (!std::isfinite(r.w()) || !std::isfinite(r.x()) || !std::isfinite(r.y()) || !std::isfinite(r.z())) return;
+  if (!isFinite(r)) return;
   auto& s = *state_;
   if (!s.hasTarget) {
     if (!s.target) s.target = std::make_unique<btTransform>();

@@ -49,11 +49,6 @@ void placements(const ModelRenderer& r, std::vector<Affine>& out) {
   }
 }
 
-// Vec3's is the math library's.
-bool isFinite(Quat q) {
-  return std::isfinite(q.x()) && std::isfinite(q.y()) && std::isfinite(q.z()) && std::isfinite(q.w());
-}
-
 }  // namespace
 
 // ------------------------------------------------------------------------------------------
